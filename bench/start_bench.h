@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quenzart::bench {
+
+struct PairedSamples {
+  std::vector<double> product;
+  std::vector<double> floor;
+};
+
+// Start (command1_Click) on the real POSIX platform in directory, which it
+// makes, against writing the same two files' bytes with the same durability
+// and one detached launch of the same trivial program; in milliseconds.
+PairedSamples RunStartBench(const std::string& directory, int pairs);
+
+}  // namespace quenzart::bench
