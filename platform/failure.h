@@ -23,7 +23,7 @@ using Outcome = std::optional<Failure>;
 
 // A value or the failure that prevented it.
 template <typename T>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : state_(std::move(value)) {}
   Result(Failure failure) : state_(std::move(failure)) {}

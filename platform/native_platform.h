@@ -21,9 +21,13 @@ class NativePlatform {
   std::unique_ptr<Parts> parts_;
 };
 
-// A descriptor that becomes readable when the system asks the program to end
-// (on POSIX: SIGTERM, SIGHUP or SIGINT), or -1 where there is no such thing.
-// Each request writes one byte to it.
+// A descriptor that an event loop watches: it becomes readable when the system
+// asks the program to end (on POSIX: SIGTERM, SIGHUP or SIGINT). -1 where
+// there is no such thing (Windows ends a session through the window instead).
 int TerminationRequestDescriptor();
+
+// Takes the requests pending on that descriptor, so that it is no longer
+// readable; true when there was at least one.
+bool TakeTerminationRequests();
 
 }  // namespace quenzart

@@ -19,7 +19,7 @@ class ProcessLauncher {
  public:
   virtual ~ProcessLauncher() = default;
   // Starts the program of a Windows-style command line without waiting for it.
-  virtual Outcome Launch(std::u16string_view commandLine, ShowMode mode) = 0;
+  [[nodiscard]] virtual Outcome Launch(std::u16string_view commandLine, ShowMode mode) = 0;
 };
 
 // A text file being written. Nothing is visible under the file's name until
@@ -28,8 +28,8 @@ class TextFile {
  public:
   virtual ~TextFile() = default;
   // Adds the text, converted to the ANSI code page, with no line break of its own.
-  virtual Outcome Write(std::u16string_view text) = 0;
-  virtual Outcome Close() = 0;
+  [[nodiscard]] virtual Outcome Write(std::u16string_view text) = 0;
+  [[nodiscard]] virtual Outcome Close() = 0;
 };
 
 class FileSystem {

@@ -56,3 +56,106 @@ quenzart_configure_and_build() {
   fi
   cmake --build "$build_dir" || return 1
 }
+
+# Cross-building for Windows and running those tests under Wine.
+QUENZART_WINDOWS_PACKAGES=(
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
+  wine wine64 wine32:i386
+)
+QUENZART_WINDOWS_BUILD=${QUENZART_WINDOWS_BUILD:-$QUENZART_ROOT/build-windows}
+QUENZART_WINDOWS_TARGETS=(win32 win64)
+
+# 32-bit Wine needs the i386 architecture; adding it asks for a new package list.
+quenzart_enable_i386() {
+  dpkg --print-foreign-architectures | grep -qx i386 && return 0
+  local -a as_root=()
+  [ "$(id -u)" -ne 0 ] && as_root=(sudo)
+  "${as_root[@]}" dpkg --add-architecture i386 || return 1
+  unset QUENZART_APT_UPDATED
+}
+
+quenzart_install_windows_packages() {
+  quenzart_enable_i386 && quenzart_install_packages "${QUENZART_WINDOWS_PACKAGES[@]}"
+}
+
+quenzart_windows_toolchain() {
+  case $1 in
+    win32) echo "$QUENZART_ROOT/cmake/toolchains/mingw-i686.cmake" ;;
+    win64) echo "$QUENZART_ROOT/cmake/toolchains/mingw-x86_64.cmake" ;;
+  esac
+}
+
+# GoogleTest from Debian's sources, built once per target into a prefix that
+# the target's build finds through CMAKE_PREFIX_PATH.
+quenzart_build_windows_gtest() {
+  local target=$1 prefix=$QUENZART_WINDOWS_BUILD/gtest-$1
+  [ -f "$prefix/.built" ] && return 0
+  cmake -S /usr/src/googletest -B "$QUENZART_WINDOWS_BUILD/gtest-build-$target" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$(quenzart_windows_toolchain "$target")" \
+    -DCMAKE_BUILD_TYPE=Release -Dgtest_disable_pthreads=ON \
+    -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null || return 1
+  cmake --build "$QUENZART_WINDOWS_BUILD/gtest-build-$target" --target install >/dev/null || return 1
+  touch "$prefix/.built"
+}
+
+# Configures (once) and builds one Windows target: win32 or win64.
+quenzart_build_windows() {
+  local target=$1 dir=$QUENZART_WINDOWS_BUILD/$1
+  shift
+  quenzart_build_windows_gtest "$target" || return 1
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$QUENZART_ROOT" -B "$dir" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$(quenzart_windows_toolchain "$target")" \
+      -DCMAKE_PREFIX_PATH="$QUENZART_WINDOWS_BUILD/gtest-$target" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" || return 1
+  fi
+  cmake --build "$dir" || return 1
+}
+
+# The private Wine prefix of the Windows builds: code page 936 (through the
+# locale of the calls below), Wine's own fonts, and no display needed.
+QUENZART_WINEPREFIX=$QUENZART_WINDOWS_BUILD/wineprefix
+
+quenzart_wine_env() {
+  export WINEPREFIX=$QUENZART_WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  unset LC_ALL LC_CTYPE
+  export LANG=zh_CN.UTF-8
+}
+
+# Starts the prefix's server with nothing inherited (ctest under Wine crawls
+# when Wine's helpers hold its output pipe), creating the prefix the first time.
+quenzart_wine_start() {
+  (
+    quenzart_wine_env
+    mkdir -p "$WINEPREFIX"
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+    if [ ! -f "$WINEPREFIX/.quenzart-ready" ]; then
+      local fonts=$WINEPREFIX/drive_c/windows/Fonts
+      mkdir -p "$fonts"
+      cp -n /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
+      wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f \
+        </dev/null >/dev/null 2>&1
+      touch "$WINEPREFIX/.quenzart-ready"
+    fi
+  )
+}
+
+quenzart_wine_stop() {
+  (quenzart_wine_env && wineserver -k 2>/dev/null) || true
+}
+
+# Runs the ctest suite of one Windows target under Wine; the prefix's server
+# is ended however the run ends.
+quenzart_test_windows() {
+  local target=$1 status=0
+  quenzart_wine_start
+  (
+    quenzart_wine_env
+    cd "$QUENZART_WINDOWS_BUILD/$target"
+    echo "Windows tests ($target) under Wine:"
+    ctest --output-on-failure -j "$(nproc)"
+  ) || status=$?
+  quenzart_wine_stop
+  return $status
+}

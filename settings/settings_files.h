@@ -26,6 +26,6 @@ std::u16string ComposeSavedSettings(const PanelSettings& settings);
 // Creates both files in the current directory, writes them and closes them,
 // in that order. The first failure stops the sequence and is returned; a file
 // that was not closed leaves the earlier one of its name untouched.
-Outcome WriteSettingsFiles(const PanelSettings& settings, FileSystem& files);
+[[nodiscard]] Outcome WriteSettingsFiles(const PanelSettings& settings, FileSystem& files);
 
 }  // namespace quenzart

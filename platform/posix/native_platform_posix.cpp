@@ -55,4 +55,12 @@ int TerminationRequestDescriptor() {
   return terminationPipe[0];
 }
 
+bool TakeTerminationRequests() {
+  if (terminationPipe[0] < 0) return false;
+  bool taken = false;
+  char drained[64];
+  while (read(terminationPipe[0], drained, sizeof drained) > 0) taken = true;
+  return taken;
+}
+
 }  // namespace quenzart

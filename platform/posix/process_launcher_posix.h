@@ -29,12 +29,12 @@ class PosixProcessLauncher final : public ProcessLauncher {
   PosixProcessLauncher();  // the running program's directory, default grace
   explicit PosixProcessLauncher(Options options);
 
-  Outcome Launch(std::u16string_view commandLine, ShowMode mode) override;
+  [[nodiscard]] Outcome Launch(std::u16string_view commandLine, ShowMode mode) override;
 
  private:
-  Outcome Start(const std::u16string& program, const std::vector<std::u16string>& arguments);
-  Outcome OpenUrl(std::u16string_view url);
-  Outcome StopProcessesNamed(const std::u16string& imageName);
+  [[nodiscard]] Outcome Start(const std::u16string& program, const std::vector<std::u16string>& arguments);
+  [[nodiscard]] Outcome OpenUrl(std::u16string_view url);
+  [[nodiscard]] Outcome StopProcessesNamed(const std::u16string& imageName);
 
   Options options_;
 };

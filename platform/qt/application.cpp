@@ -4,8 +4,6 @@
 #include <QIcon>
 #include <QSocketNotifier>
 
-#include <unistd.h>
-
 #include "panel/form1.h"
 #include "platform/native_platform.h"
 #include "platform/qt/chinese_translation.h"
@@ -35,11 +33,8 @@ PanelProgram::PanelProgram() : parts_(std::make_unique<Parts>()) {
   if (descriptor >= 0) {
     parts.termination = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
     QObject::connect(parts.termination.get(), &QSocketNotifier::activated, &parts.window,
-                     [&parts, descriptor] {
-                       char drained[64];
-                       while (read(descriptor, drained, sizeof drained) > 0) {
-                       }
-                       parts.form.Unload();
+                     [&parts] {
+                       if (TakeTerminationRequests()) parts.form.Unload();
                      });
   }
   parts.form.Load();

@@ -1,0 +1,23 @@
+# Shared by the two Windows toolchain files, which set QUENZART_MINGW_TRIPLET
+# first. The posix-thread compilers are the ones with std::thread and
+# std::mutex, which GoogleTest needs; everything links statically so that the
+# programs import only Windows' own DLLs.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR ${QUENZART_MINGW_PROCESSOR})
+
+set(CMAKE_C_COMPILER ${QUENZART_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QUENZART_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${QUENZART_MINGW_TRIPLET}-windres)
+
+# GoogleTest built for this target lives in a prefix of its own (see
+# scripts/setup.sh); CMAKE_PREFIX_PATH names it.
+set(CMAKE_FIND_ROOT_PATH /usr/${QUENZART_MINGW_TRIPLET} ${CMAKE_PREFIX_PATH})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# Tests run under Wine, in the prefix that the caller sets in WINEPREFIX.
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)
