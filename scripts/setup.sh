@@ -136,6 +136,12 @@ quenzart_wine_start() {
       cp -n /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
       wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f \
         </dev/null >/dev/null 2>&1
+      # The prefix's desktop was started before the null driver was chosen
+      # and cannot make windows: start it again with that driver.
+      wineserver -k </dev/null >/dev/null 2>&1
+      wineserver -w </dev/null >/dev/null 2>&1
+      wineserver -p </dev/null >/dev/null 2>&1
+      wine cmd /c exit </dev/null >/dev/null 2>&1
       touch "$WINEPREFIX/.quenzart-ready"
     fi
   )

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "panel/layout.h"
+
+namespace quenzart {
+
+// One control of a window, taken from its layout table. Win32 controls stand
+// beside their frame rather than inside it, so the rectangle is in twips from
+// the window's client area.
+struct ControlSpec {
+  int key;  // the layout's id as a number
+  ControlKind kind;
+  std::optional<int> container;
+  std::u16string caption;
+  int left, top, width, height;
+  int tabIndex;
+  double fontPoints;  // 0: the window's font
+  bool bold, enabled, selected, centred, multiLine, highlight;
+};
+
+struct WindowSpec {
+  std::u16string caption;
+  int clientWidth, clientHeight;  // twips
+  double fontPoints;              // 0: the system's message font
+  bool sizable;
+  std::vector<ControlSpec> controls;
+};
+
+template <typename Id>
+WindowSpec SpecOf(const WindowLayoutOf<Id>& layout) {
+  WindowSpec spec{std::u16string(layout.caption),
+                  layout.clientWidth,
+                  layout.clientHeight,
+                  layout.fontPoints,
+                  layout.sizable,
+                  {}};
+  for (const ControlLayoutOf<Id>& control : layout.controls) {
+    int left = control.left;
+    int top = control.top;
+    std::optional<int> container;
+    if (control.container) {
+      for (const ControlLayoutOf<Id>& frame : layout.controls) {
+        if (frame.id != *control.container) continue;
+        left += frame.left;
+        top += frame.top;
+        container = static_cast<int>(frame.id);
+      }
+    }
+    spec.controls.push_back({static_cast<int>(control.id), control.kind, container,
+                             std::u16string(control.caption), left, top, control.width,
+                             control.height, control.tabIndex, control.fontPoints, control.bold,
+                             control.enabled, control.selected, control.centred, control.multiLine,
+                             control.highlight});
+  }
+  return spec;
+}
+
+// Control identifiers start above IDOK and IDCANCEL, which the dialog
+// manager sends for Enter and Esc: no button of the panel answers to them.
+inline constexpr int kFirstControlId = 100;
+
+// Pixels for twips at a number of dots per inch.
+int PixelsOfTwips(int twips, UINT dpi);
+
+// The controls of one top-level window, built from its table.
+class WindowControls {
+ public:
+  explicit WindowControls(WindowSpec spec);
+  ~WindowControls();
+  WindowControls(const WindowControls&) = delete;
+  WindowControls& operator=(const WindowControls&) = delete;
+
+  // Creates the controls as children of the window: frames and labels first,
+  // then the controls that take the focus in ascending tab index, the order in
+  // which the dialog manager tabs through them.
+  void Create(HWND window, UINT dpi);
+  // Places the controls and sets their fonts for a number of dots per inch.
+  void Layout(UINT dpi);
+
+  HWND Control(int key) const { return controls_.at(key); }
+  std::optional<int> KeyOfControlId(int controlId) const;
+  const ControlSpec* SpecOfControl(HWND control) const;
+  const WindowSpec& spec() const { return spec_; }
+  UINT dpi() const { return dpi_; }
+  HFONT WindowFont() { return Font(0, false); }
+
+  // Selects an option button and clears the others of its frame.
+  void SelectOption(int key);
+  // The tab stop of an option frame is its selected button.
+  void MoveTabStopToSelectedOption(int key);
+
+ private:
+  HFONT Font(double points, bool bold);
+  void FreeFonts();
+  void WidenToFitCaption(const ControlSpec& control);
+
+  WindowSpec spec_;
+  std::map<int, HWND> controls_;
+  std::map<std::pair<int, bool>, HFONT> fonts_;  // by tenths of a point and weight
+  UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+};
+
+}  // namespace quenzart
