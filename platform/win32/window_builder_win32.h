@@ -54,11 +54,11 @@ WindowSpec SpecOf(const WindowLayoutOf<Id>& layout) {
         container = static_cast<int>(frame.id);
       }
     }
-    spec.controls.push_back({static_cast<int>(control.id), control.kind, container,
-                             std::u16string(control.caption), left, top, control.width,
-                             control.height, control.tabIndex, control.fontPoints, control.bold,
-                             control.enabled, control.selected, control.centred, control.multiLine,
-                             control.highlight});
+    spec.controls.push_back(
+        {static_cast<int>(control.id), control.kind, container, std::u16string(control.caption),
+         left, top, control.width, control.height, control.tabIndex, control.fontPoints,
+         control.flags.bold, control.flags.enabled, control.flags.selected, control.flags.centred,
+         control.flags.multiLine, control.flags.highlight});
   }
   return spec;
 }

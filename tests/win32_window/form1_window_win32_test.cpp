@@ -21,9 +21,9 @@ TEST_F(Win32PanelTest, OpensWithTheTableTextsInTheInitialState) {
     const std::u16string expected =
         control.id == C::Text1_5 ? u"10.0.0.5" : std::u16string(control.caption);
     EXPECT_EQ(WindowText(Get(control.id)), expected);
-    EXPECT_EQ(Enabled(control.id), control.enabled);
+    EXPECT_EQ(Enabled(control.id), control.flags.enabled);
     if (control.kind == ControlKind::OptionButton) {
-      EXPECT_EQ(IsChecked(Get(control.id)), control.selected);
+      EXPECT_EQ(IsChecked(Get(control.id)), control.flags.selected);
     }
   }
   EXPECT_EQ(window.Text(C::Text2), u"欢迎光临！\r\n");
@@ -105,7 +105,7 @@ TEST_F(Win32PanelTest, StylesAndFontsFollowTheTable) {
     EXPECT_EQ(font.lfCharSet, GB2312_CHARSET);
     EXPECT_EQ(font.lfHeight, -MulDiv(static_cast<int>(std::lround(control.fontPoints * 10)),
                                      static_cast<int>(ScreenDpi()), 720));
-    EXPECT_EQ(font.lfWeight, control.bold ? FW_BOLD : FW_NORMAL);
+    EXPECT_EQ(font.lfWeight, control.flags.bold ? FW_BOLD : FW_NORMAL);
     EXPECT_FALSE(font.lfItalic || font.lfUnderline || font.lfStrikeOut);
     if (control.kind == ControlKind::Button) {
       EXPECT_FALSE(GetWindowLongPtrW(Get(control.id), GWL_STYLE) & BS_DEFPUSHBUTTON);
