@@ -1,5 +1,6 @@
 # Fails when PROGRAM imports a DLL that is not part of Windows itself, such as
 # a compiler's runtime that would have to ship beside it.
+cmake_minimum_required(VERSION 3.25)
 set(windows_dlls
   advapi32.dll comctl32.dll comdlg32.dll gdi32.dll iphlpapi.dll kernel32.dll msvcrt.dll
   ntdll.dll ole32.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll userenv.dll
