@@ -63,7 +63,7 @@ quenzart_configure_and_build() {
 # Cross-building for Windows and running those tests under Wine.
 QUENZART_WINDOWS_PACKAGES=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
-  wine wine64 wine32:i386
+  wine wine64 wine32:i386 fonts-wine
 )
 QUENZART_WINDOWS_BUILD=${QUENZART_WINDOWS_BUILD:-$QUENZART_ROOT/build-windows}
 QUENZART_WINDOWS_TARGETS=(win32 win64)
