@@ -93,6 +93,11 @@ LRESULT Form1WindowWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
       // The handler ends the program; the window is destroyed with it.
       if (!ending_ && form_ != nullptr) form_->Unload();
       return 0;
+    case WM_SYSCOMMAND:
+      // Never maximized, whatever asks for it: the window has no maximize
+      // button, but the system's own shortcuts may still send the command.
+      if ((wParam & 0xFFF0) == SC_MAXIMIZE) return 0;
+      return TopLevelWindow::HandleMessage(message, wParam, lParam);
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:

@@ -113,10 +113,18 @@ void TopLevelWindow::Destroy() {
 
 void TopLevelWindow::SizeToClientArea(UINT dpi, bool centre) {
   const WindowSpec& spec = controls_.spec();
-  const RECT frame = WindowRectOfClient(PixelsOfTwips(spec.clientWidth, dpi),
-                                        PixelsOfTwips(spec.clientHeight, dpi), style_, dpi);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
+  const int clientWidth = PixelsOfTwips(spec.clientWidth, dpi);
+  const int clientHeight = PixelsOfTwips(spec.clientHeight, dpi);
+  const RECT frame = WindowRectOfClient(clientWidth, clientHeight, style_, dpi);
+  int width = frame.right - frame.left;
+  int height = frame.bottom - frame.top;
+  // Where the frame drawn differs from the one computed (a process that is
+  // not DPI aware keeps its frame at 96 DPI), the client area decides.
+  SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client;
+  GetClientRect(window_, &client);
+  width += clientWidth - client.right;
+  height += clientHeight - client.bottom;
   UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
   int left = 0;
   int top = 0;

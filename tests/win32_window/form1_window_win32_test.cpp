@@ -113,6 +113,42 @@ TEST_F(Win32PanelTest, StylesAndFontsFollowTheTable) {
   }
 }
 
+TEST_F(Win32PanelTest, CannotBeMaximized) {
+  SendMessageW(window.Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_FALSE(IsZoomed(window.Handle()));
+}
+
+// Moved to a screen at 125 %, the window lays itself out again from twips
+// and points at that screen's DPI. (At 150 % it would be taller than the
+// test's 768-pixel screen allows.)
+TEST_F(Win32PanelTest, IsLaidOutAgainAtTheDpiOfANewScreen) {
+  constexpr UINT kDpi = 120;
+  RECT frame;
+  GetWindowRect(window.Handle(), &frame);
+  SendMessageW(window.Handle(), WM_DPICHANGED, MAKEWPARAM(kDpi, kDpi),
+               reinterpret_cast<LPARAM>(&frame));
+  auto scaled = [](int twips) { return MulDiv(twips, kDpi, 1440); };
+
+  RECT client;
+  GetClientRect(window.Handle(), &client);
+  EXPECT_EQ(client.right, scaled(9690));
+  EXPECT_EQ(client.bottom, scaled(7650));
+  for (const C id : {C::Text1_0, C::command1, C::Text2}) {
+    const ControlLayout& control = LayoutOf(id);
+    const RECT rect = RectInWindow(Get(id));
+    EXPECT_EQ(rect.left, scaled(control.left));
+    EXPECT_EQ(rect.top, scaled(control.top));
+    EXPECT_EQ(rect.right - rect.left, scaled(control.width));
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Get(id), WM_GETFONT, 0, 0)), sizeof font,
+               &font);
+    EXPECT_EQ(font.lfHeight,
+              -MulDiv(static_cast<int>(std::lround(control.fontPoints * 10)), kDpi, 720));
+  }
+  // The texts stay as they were.
+  EXPECT_EQ(window.Text(C::Text1_0), u"Tamberlow");
+}
+
 TEST_F(Win32PanelTest, StatusLineIsDrawnInTheHighlightColour) {
   HDC dc = GetDC(window.Handle());
   SendMessageW(window.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
