@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "panel/form2_layout.h"
@@ -47,6 +48,11 @@ TEST_F(Win32PanelTest, AboutWindowIsFixedUnownedAndBuiltFromItsTable) {
   GetClientRect(about, &client);
   EXPECT_EQ(client.right, Pixels(4680));
   EXPECT_EQ(client.bottom, Pixels(3390));
+  RECT frame, work;
+  GetWindowRect(about, &frame);
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_LE(std::abs((frame.left + frame.right) - (work.left + work.right)), 1);
+  EXPECT_LE(std::abs((frame.top + frame.bottom) - (work.top + work.bottom)), 1);
 
   HDC dc = GetDC(about);
   for (const AboutControlLayout& control : Form2Layout().controls) {
