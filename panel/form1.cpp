@@ -1,5 +1,6 @@
 #include "panel/form1.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -194,10 +195,14 @@ std::u16string Form1::GetFromINI(std::u16string_view AppName, std::u16string_vie
   const std::string section = codec.Encode(AppName);
   const std::string key = codec.Encode(KeyName);
   const std::string path = codec.Encode(SavedSettingsPath());
-  std::uint32_t count = platform_.profile.GetPrivateProfileStringA(
-      section.c_str(), key.c_str(), "", buffer.data(), kProfileBufferSize, path.c_str());
-  if (count >= kProfileBufferSize) count = kProfileBufferSize - 1;
-  return codec.Decode(std::string_view(buffer.data(), count));
+  // The count is not used: Windows counts one byte more than it writes when
+  // the buffer ends inside a double-byte character. The value is what lies
+  // before the first zero byte.
+  (void)platform_.profile.GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer.data(),
+                                                   kProfileBufferSize, path.c_str());
+  const auto end = std::find(buffer.begin(), buffer.end() - 1, '\0');
+  return codec.Decode(
+      std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.begin())));
 }
 
 }  // namespace quenzart

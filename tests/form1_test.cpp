@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "panel/form1.h"
 #include "settings/settings_files.h"
 #include "tests/fakes.h"
@@ -263,6 +265,47 @@ TEST_F(Form1Test, LoadReadsTheFileOfTheCurrentDirectoryWithoutADoubledSeparator)
   fake.profile.values = {{"Last/ServerName", "root"}};
   form.Load();
   EXPECT_EQ(view.texts.at(C::Text1_0), u"root");
+}
+
+// Writes a fixed value and reports a count of its own choosing, as Windows
+// does when the buffer ends inside a double-byte character.
+class MiscountingProfile final : public ProfileReader {
+ public:
+  std::uint32_t GetPrivateProfileStringA(const char*, const char*, const char*,
+                                         char* returnedString, std::uint32_t size,
+                                         const char*) override {
+    const std::size_t length = std::min<std::size_t>(value.size(), size - 1);
+    std::copy_n(value.begin(), length, returnedString);
+    returnedString[length] = '\0';
+    return reportedCount;
+  }
+  std::string value;
+  std::uint32_t reportedCount = 0;
+};
+
+TEST_F(Form1Test, LoadTakesTheValueUpToItsFirstZeroByteWhateverTheCount) {
+  const struct {
+    std::string value;
+    std::uint32_t reportedCount;
+  } cases[] = {
+      {std::string(253, 'a'), 254},
+      {"abc", 3},
+      {"abc", 1000},
+      {"", 254},
+  };
+  for (const auto& c : cases) {
+    MiscountingProfile profile;
+    profile.value = c.value;
+    profile.reportedCount = c.reportedCount;
+    Platform platform{fake.launcher, fake.files,       profile,
+                      fake.codec,    fake.environment, fake.program};
+    FakeView restored(fake.journal);
+    Form1 restoring(restored, platform);
+    fake.files.existing.insert(u"quenzartsrv.ini");
+    restoring.Load();
+    EXPECT_EQ(restored.texts.at(C::Text1_0), std::u16string(c.value.begin(), c.value.end()))
+        << c.value.size() << " bytes, count " << c.reportedCount;
+  }
 }
 
 TEST_F(Form1Test, LoadOfAMissingMessageLeavesAnEmptyBox) {
