@@ -1,6 +1,5 @@
 #include "panel/form1.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -181,10 +180,12 @@ void Form1::EndProgram() {
 
 std::u16string Form1::SavedSettingsPath() {
   // The file that start-up found and that Start writes: the one in the
-  // current directory, named absolutely for the profile lookup.
-  std::u16string path = platform_.environment.CurrentDirectory();
-  const std::u16string_view separator = platform_.environment.PathSeparator();
-  if (!path.ends_with(separator)) path += separator;
+  // current directory. It is named relative to that directory, so that the
+  // path holds no character the ANSI code page may lack, whatever the folder
+  // is called. The folder part matters: a bare name would send Windows'
+  // lookup to the Windows folder.
+  std::u16string path = u".";
+  path += platform_.environment.PathSeparator();
   path += kSavedSettingsFileName;
   return path;
 }
@@ -195,14 +196,13 @@ std::u16string Form1::GetFromINI(std::u16string_view AppName, std::u16string_vie
   const std::string section = codec.Encode(AppName);
   const std::string key = codec.Encode(KeyName);
   const std::string path = codec.Encode(SavedSettingsPath());
-  // The count is not used: Windows counts one byte more than it writes when
-  // the buffer ends inside a double-byte character. The value is what lies
-  // before the first zero byte.
-  (void)platform_.profile.GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer.data(),
-                                                   kProfileBufferSize, path.c_str());
-  const auto end = std::find(buffer.begin(), buffer.end() - 1, '\0');
-  return codec.Decode(
-      std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.begin())));
+  std::uint32_t count = platform_.profile.GetPrivateProfileStringA(
+      section.c_str(), key.c_str(), "", buffer.data(), kProfileBufferSize, path.c_str());
+  if (count >= kProfileBufferSize) count = kProfileBufferSize - 1;
+  // The value ends at its first zero byte: when the buffer cuts a double-byte
+  // character, Windows counts one byte more than the text it leaves.
+  const std::string_view value(buffer.data(), count);
+  return codec.Decode(value.substr(0, value.find('\0')));
 }
 
 }  // namespace quenzart
