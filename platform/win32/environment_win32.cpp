@@ -23,7 +23,7 @@ std::wstring CurrentDirectoryText() {
   }
 }
 
-// "C:\dir\" becomes "C:\dir"; a root such as "C:\" or "\\server\share\" keeps it.
+// "C:\dir\" becomes "C:\dir"; a drive's root "C:\" keeps its separator.
 std::wstring WithoutTrailingSeparator(std::wstring path) {
   const bool driveRoot = path.size() == 3 && path[1] == L':';
   if (!driveRoot && path.size() > 1 && (path.back() == L'\\' || path.back() == L'/')) {

@@ -67,10 +67,12 @@ std::optional<std::u16string> DebuggerStopImageName(std::u16string_view commandL
   return imageName;
 }
 
-std::vector<std::uint32_t> FindProcessesByImageName(std::u16string_view imageName) {
-  std::vector<std::uint32_t> found;
+namespace {
+
+// The ids of the processes of that image name, or the error of the snapshot.
+DWORD ListProcessesNamed(std::u16string_view imageName, std::vector<std::uint32_t>& found) {
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return found;
+  if (snapshot == INVALID_HANDLE_VALUE) return GetLastError();
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
   for (BOOL more = Process32FirstW(snapshot, &entry); more;
@@ -79,6 +81,14 @@ std::vector<std::uint32_t> FindProcessesByImageName(std::u16string_view imageNam
     if (EqualsIgnoringAsciiCase(BaseName(name), imageName)) found.push_back(entry.th32ProcessID);
   }
   CloseHandle(snapshot);
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> FindProcessesByImageName(std::u16string_view imageName) {
+  std::vector<std::uint32_t> found;
+  ListProcessesNamed(imageName, found);
   return found;
 }
 
@@ -87,11 +97,8 @@ Outcome EndTheProcessNamed(std::u16string_view imageName) {
     return Failure{std::u16string(kStopAction), std::u16string(imageName),
                    ReasonFromWin32Error(error)};
   };
-  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return failed(GetLastError());
-  CloseHandle(snapshot);
-
-  const std::vector<std::uint32_t> processes = FindProcessesByImageName(imageName);
+  std::vector<std::uint32_t> processes;
+  if (const DWORD error = ListProcessesNamed(imageName, processes)) return failed(error);
   // The debugger attaches only to a name that is unique.
   if (processes.size() != 1) return std::nullopt;
 
