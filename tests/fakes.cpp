@@ -117,8 +117,8 @@ FakeView::FakeView(Journal& journal) : journal_(journal) {
     if (control.kind == ControlKind::TextBox || control.kind == ControlKind::Label) {
       texts[control.id] = std::u16string(control.caption);
     }
-    if (control.selected) selected.insert(control.id);
-    if (!control.enabled) disabled.insert(control.id);
+    if (control.flags.selected) selected.insert(control.id);
+    if (!control.flags.enabled) disabled.insert(control.id);
   }
 }
 

@@ -65,10 +65,10 @@ TEST_P(Form1ViewContract, ANewViewShowsTheTable) {
         EXPECT_EQ(view().Text(control.id), control.caption) << name << control.index;
         break;
       case ControlKind::OptionButton:
-        EXPECT_EQ(view().IsSelected(control.id), control.selected) << name << control.index;
+        EXPECT_EQ(view().IsSelected(control.id), control.flags.selected) << name << control.index;
         break;
       case ControlKind::Button:
-        EXPECT_EQ(subject().IsEnabled(control.id), control.enabled) << name;
+        EXPECT_EQ(subject().IsEnabled(control.id), control.flags.enabled) << name;
         break;
       case ControlKind::Label:
         EXPECT_EQ(subject().Caption(control.id), control.caption) << name << control.index;

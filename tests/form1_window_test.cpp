@@ -104,7 +104,7 @@ class Form1WindowTest : public QObject {
         QCOMPARE(widget->width(), control.width / 15);
       }
       QCOMPARE(widget->font().pointSizeF(), control.fontPoints);
-      QCOMPARE(widget->font().bold(), control.bold);
+      QCOMPARE(widget->font().bold(), control.flags.bold);
       QCOMPARE(widget->font().families().first(), QStringLiteral("宋体"));
     }
     QVERIFY(!panel.window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));

@@ -58,7 +58,7 @@ std::map<Id, QWidget*> BuildControls(QWidget& window, const WindowLayoutOf<Id>& 
       case ControlKind::Label: {
         auto* label = new QLabel(caption, parent);
         label->setTextFormat(Qt::PlainText);
-        if (control.highlight) {
+        if (control.flags.highlight) {
           QPalette palette = label->palette();
           palette.setColor(QPalette::WindowText, palette.color(QPalette::Highlight));
           label->setPalette(palette);
@@ -69,7 +69,7 @@ std::map<Id, QWidget*> BuildControls(QWidget& window, const WindowLayoutOf<Id>& 
       case ControlKind::TextBox:
         // The default text goes in below, once the box has its own font: laid
         // out in the window's font first, it would be shaped twice.
-        if (control.multiLine) {
+        if (control.flags.multiLine) {
           auto* box = new QPlainTextEdit(parent);
           box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
           box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -79,7 +79,7 @@ std::map<Id, QWidget*> BuildControls(QWidget& window, const WindowLayoutOf<Id>& 
           widget = box;
         } else {
           auto* box = new QLineEdit(parent);
-          if (control.centred) box->setAlignment(Qt::AlignCenter);
+          if (control.flags.centred) box->setAlignment(Qt::AlignCenter);
           widget = box;
         }
         break;
@@ -88,7 +88,7 @@ std::map<Id, QWidget*> BuildControls(QWidget& window, const WindowLayoutOf<Id>& 
         break;
       case ControlKind::OptionButton: {
         auto* option = new QRadioButton(caption, parent);
-        option->setChecked(control.selected);
+        option->setChecked(control.flags.selected);
         widget = option;
         break;
       }
@@ -108,13 +108,13 @@ std::map<Id, QWidget*> BuildControls(QWidget& window, const WindowLayoutOf<Id>& 
                               : QLatin1String(control.name.data(), control.name.size()));
     widget->setGeometry(control.left / kTwipsPerPixel, control.top / kTwipsPerPixel,
                         control.width / kTwipsPerPixel, control.height / kTwipsPerPixel);
-    if (control.fontPoints > 0) widget->setFont(PanelFont(control.fontPoints, control.bold));
+    if (control.fontPoints > 0) widget->setFont(PanelFont(control.fontPoints, control.flags.bold));
     if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
       box->setPlainText(caption);
     } else if (auto* box = qobject_cast<QLineEdit*>(widget)) {
       box->setText(caption);
     }
-    widget->setEnabled(control.enabled);
+    widget->setEnabled(control.flags.enabled);
     widgets.emplace(control.id, widget);
   }
 
