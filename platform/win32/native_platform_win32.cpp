@@ -26,7 +26,8 @@ Platform& NativePlatform::platform() {
   return parts_->platform;
 }
 
-// Windows ends a session through the window's messages, not through signals.
+// Windows asks the program to end (at log-off) through the window's messages,
+// not through signals.
 int TerminationRequestDescriptor() {
   return -1;
 }

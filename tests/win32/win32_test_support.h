@@ -10,7 +10,7 @@
 
 namespace quenzart::testing {
 
-// The folder of the running test program; the test's helper programs are
+// The folder of the running test program; the programs that the tests start are
 // built beside it.
 std::filesystem::path TestProgramFolder();
 
