@@ -1,5 +1,6 @@
 #include "tests/test_support.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -9,19 +10,22 @@
 namespace quenzart::testing {
 
 TemporaryDirectory::TemporaryDirectory() {
-  // A random name that nobody else has taken: create_directory fails for an
-  // existing one, so two tests never share a directory.
+  // A fresh name that nobody else holds: creating a directory fails when the
+  // name exists, so a clash only costs another try.
   std::random_device seed;
   std::mt19937_64 random(seed());
   const std::filesystem::path base = std::filesystem::temp_directory_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::filesystem::path candidate = base / ("quenzart-test-" + std::to_string(random()));
-    if (std::filesystem::create_directory(candidate)) {
-      path_ = std::move(candidate);
+    char name[32];
+    std::snprintf(name, sizeof name, "quenzart-test-%012llx",
+                  static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFULL));
+    if (std::filesystem::create_directory(base / name)) {
+      path_ = base / name;
+      std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
       return;
     }
   }
-  throw std::runtime_error("cannot create a temporary directory");
+  throw std::runtime_error("cannot create a temporary directory in " + base.string());
 }
 
 TemporaryDirectory::~TemporaryDirectory() {
