@@ -63,7 +63,7 @@ quenzart_configure_and_build() {
 # Cross-building for Windows and running those tests under Wine.
 QUENZART_WINDOWS_PACKAGES=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
-  wine wine64 wine32:i386 locales
+  wine wine64 wine32:i386
 )
 QUENZART_WINDOWS_BUILD=${QUENZART_WINDOWS_BUILD:-$QUENZART_ROOT/build-windows}
 QUENZART_WINDOWS_TARGETS=(win32 win64)
@@ -124,6 +124,7 @@ QUENZART_WINEPREFIX=$QUENZART_WINDOWS_BUILD/wineprefix
 # and cannot name files outside ASCII; a private copy of that locale (LOCPATH)
 # needs no change to the system.
 QUENZART_LOCALES=$QUENZART_WINDOWS_BUILD/locale
+QUENZART_WINDOWS_PACKAGES+=(locales)  # the sources that localedef reads
 
 quenzart_make_locale() {
   [ -d "$QUENZART_LOCALES/zh_CN.UTF-8" ] && return 0
