@@ -5,7 +5,7 @@
 namespace quenzart {
 
 AboutWindowWin32::AboutWindowWin32()
-    : TopLevelWindow(SpecOf(Form2Layout()), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU) {
+    : TopLevelWindow(PlanOf(Form2Layout()), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU) {
   Create();
 }
 

@@ -13,7 +13,7 @@ constexpr DWORD kForm1Style =
 
 }  // namespace
 
-Form1WindowWin32::Form1WindowWin32() : TopLevelWindow(SpecOf(Form1Layout()), kForm1Style) {
+Form1WindowWin32::Form1WindowWin32() : TopLevelWindow(PlanOf(Form1Layout()), kForm1Style) {
   Create();
 }
 
@@ -101,7 +101,8 @@ LRESULT Form1WindowWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:
-      // The end of the Windows session closes the panel as its close button does.
+      // Logging off or shutting down Windows closes the panel as its close
+      // button does.
       if (wParam != 0 && !ending_ && form_ != nullptr) form_->Unload();
       return 0;
     default:

@@ -74,8 +74,8 @@ void RegisterWindowClass() {
 
 }  // namespace
 
-TopLevelWindow::TopLevelWindow(WindowSpec spec, DWORD style)
-    : controls_(std::move(spec)), style_(style) {}
+TopLevelWindow::TopLevelWindow(WindowPlan plan, DWORD style)
+    : controls_(std::move(plan)), style_(style) {}
 
 TopLevelWindow::~TopLevelWindow() {
   Destroy();
@@ -86,7 +86,7 @@ void TopLevelWindow::Create() {
   // Created on the primary screen, where it will be centred, so that it is
   // laid out for that screen's DPI from the start.
   const RECT work = PrimaryWorkArea();
-  const std::wstring caption = ToWide(controls_.spec().caption);
+  const std::wstring caption = ToWide(controls_.plan().caption);
   HWND window = CreateWindowExW(0, kWindowClass, caption.c_str(), style_, work.left, work.top, 100,
                                 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (window == nullptr) throw std::runtime_error("无法创建窗口");
@@ -112,9 +112,9 @@ void TopLevelWindow::Destroy() {
 }
 
 void TopLevelWindow::SizeToClientArea(UINT dpi, bool centre) {
-  const WindowSpec& spec = controls_.spec();
-  const int clientWidth = PixelsOfTwips(spec.clientWidth, dpi);
-  const int clientHeight = PixelsOfTwips(spec.clientHeight, dpi);
+  const WindowPlan& plan = controls_.plan();
+  const int clientWidth = PixelsOfTwips(plan.clientWidth, dpi);
+  const int clientHeight = PixelsOfTwips(plan.clientHeight, dpi);
   const RECT frame = WindowRectOfClient(clientWidth, clientHeight, style_, dpi);
   int width = frame.right - frame.left;
   int height = frame.bottom - frame.top;
@@ -145,17 +145,19 @@ LRESULT TopLevelWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
       // IDCANCEL for Enter and Esc come without a control and are ignored.
       if (lParam != 0 && HIWORD(wParam) == BN_CLICKED) {
         if (const auto key = controls_.KeyOfControlId(LOWORD(wParam))) {
-          const ControlSpec* spec = controls_.SpecOfControl(reinterpret_cast<HWND>(lParam));
-          if (spec->kind == ControlKind::OptionButton) controls_.MoveTabStopToSelectedOption(*key);
+          const PlacedControl* control = controls_.PlacedControlOf(reinterpret_cast<HWND>(lParam));
+          if (control == nullptr) return 0;
+          if (control->kind == ControlKind::OptionButton)
+            controls_.MoveTabStopToSelectedOption(*key);
           // A disabled button is never clicked, whatever sent the message.
           const bool enabled = IsWindowEnabled(reinterpret_cast<HWND>(lParam));
-          if (spec->kind == ControlKind::Button && enabled) OnClick(*key);
+          if (control->kind == ControlKind::Button && enabled) OnClick(*key);
         }
       }
       return 0;
     case WM_CTLCOLORSTATIC: {
-      const ControlSpec* spec = controls_.SpecOfControl(reinterpret_cast<HWND>(lParam));
-      if (spec == nullptr || !spec->highlight) break;
+      const PlacedControl* control = controls_.PlacedControlOf(reinterpret_cast<HWND>(lParam));
+      if (control == nullptr || !control->highlight) break;
       HDC dc = reinterpret_cast<HDC>(wParam);
       SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHT));
       SetBkColor(dc, GetSysColor(COLOR_BTNFACE));

@@ -25,7 +25,7 @@ class TopLevelWindow {
   void Destroy();
 
  protected:
-  TopLevelWindow(WindowSpec spec, DWORD style);
+  TopLevelWindow(WindowPlan plan, DWORD style);
   // Creates the window, hidden, with its controls. Called by the constructor
   // of the derived window, so that its messages reach the derived class.
   void Create();

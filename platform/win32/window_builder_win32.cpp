@@ -27,7 +27,7 @@ int PixelsOfTwips(int twips, UINT dpi) {
   return MulDiv(twips, static_cast<int>(dpi), 1440);
 }
 
-WindowControls::WindowControls(WindowSpec spec) : spec_(std::move(spec)) {}
+WindowControls::WindowControls(WindowPlan plan) : plan_(std::move(plan)) {}
 
 WindowControls::~WindowControls() {
   // The controls are gone with their window by now; their fonts go after them.
@@ -36,20 +36,20 @@ WindowControls::~WindowControls() {
 
 void WindowControls::Create(HWND window, UINT dpi) {
   dpi_ = dpi;
-  std::vector<const ControlSpec*> order;
-  for (const ControlSpec& control : spec_.controls) {
+  std::vector<const PlacedControl*> order;
+  for (const PlacedControl& control : plan_.controls) {
     if (!TakesFocus(control.kind)) order.push_back(&control);
   }
-  std::vector<const ControlSpec*> focusable;
-  for (const ControlSpec& control : spec_.controls) {
+  std::vector<const PlacedControl*> focusable;
+  for (const PlacedControl& control : plan_.controls) {
     if (TakesFocus(control.kind)) focusable.push_back(&control);
   }
   std::stable_sort(focusable.begin(), focusable.end(),
                    [](auto* a, auto* b) { return a->tabIndex < b->tabIndex; });
   order.insert(order.end(), focusable.begin(), focusable.end());
 
-  const ControlSpec* previous = nullptr;
-  for (const ControlSpec* control : order) {
+  const PlacedControl* previous = nullptr;
+  for (const PlacedControl* control : order) {
     const wchar_t* className = L"BUTTON";
     DWORD style = WS_CHILD | WS_VISIBLE;
     DWORD extendedStyle = 0;
@@ -108,7 +108,7 @@ void WindowControls::Layout(UINT dpi) {
   dpi_ = dpi;
   auto oldFonts = std::move(fonts_);
   fonts_.clear();
-  for (const ControlSpec& control : spec_.controls) {
+  for (const PlacedControl& control : plan_.controls) {
     HWND handle = controls_.at(control.key);
     SetWindowPos(handle, nullptr, PixelsOfTwips(control.left, dpi), PixelsOfTwips(control.top, dpi),
                  PixelsOfTwips(control.width, dpi), PixelsOfTwips(control.height, dpi),
@@ -117,7 +117,7 @@ void WindowControls::Layout(UINT dpi) {
                  reinterpret_cast<WPARAM>(Font(control.fontPoints, control.bold)), TRUE);
   }
   for (auto& [key, font] : oldFonts) DeleteObject(font);
-  for (const ControlSpec& control : spec_.controls) WidenToFitCaption(control);
+  for (const PlacedControl& control : plan_.controls) WidenToFitCaption(control);
 }
 
 std::optional<int> WindowControls::KeyOfControlId(int controlId) const {
@@ -126,16 +126,16 @@ std::optional<int> WindowControls::KeyOfControlId(int controlId) const {
   return key;
 }
 
-const ControlSpec* WindowControls::SpecOfControl(HWND control) const {
-  for (const ControlSpec& spec : spec_.controls) {
-    if (controls_.at(spec.key) == control) return &spec;
+const PlacedControl* WindowControls::PlacedControlOf(HWND control) const {
+  for (const PlacedControl& placed : plan_.controls) {
+    if (controls_.at(placed.key) == control) return &placed;
   }
   return nullptr;
 }
 
 void WindowControls::SelectOption(int key) {
-  const ControlSpec* selected = SpecOfControl(controls_.at(key));
-  for (const ControlSpec& control : spec_.controls) {
+  const PlacedControl* selected = PlacedControlOf(controls_.at(key));
+  for (const PlacedControl& control : plan_.controls) {
     if (control.kind != ControlKind::OptionButton || control.container != selected->container) {
       continue;
     }
@@ -146,10 +146,10 @@ void WindowControls::SelectOption(int key) {
 }
 
 void WindowControls::MoveTabStopToSelectedOption(int key) {
-  const ControlSpec* option = SpecOfControl(controls_.at(key));
+  const PlacedControl* option = PlacedControlOf(controls_.at(key));
   std::vector<HWND> group;
   bool anySelected = false;
-  for (const ControlSpec& control : spec_.controls) {
+  for (const PlacedControl& control : plan_.controls) {
     if (control.kind != ControlKind::OptionButton || control.container != option->container) {
       continue;
     }
@@ -166,7 +166,7 @@ void WindowControls::MoveTabStopToSelectedOption(int key) {
 }
 
 HFONT WindowControls::Font(double points, bool bold) {
-  if (points <= 0) points = spec_.fontPoints;
+  if (points <= 0) points = plan_.fontPoints;
   const int tenths = static_cast<int>(std::lround(points * 10));
   auto [entry, inserted] = fonts_.try_emplace({tenths, bold}, nullptr);
   if (!inserted) return entry->second;
@@ -198,7 +198,7 @@ void WindowControls::FreeFonts() {
 // Captions are laid out for 宋体's narrow Latin letters; where the font in use
 // needs more room, a label or option button grows to the right into free
 // space of its container, never over another control.
-void WindowControls::WidenToFitCaption(const ControlSpec& control) {
+void WindowControls::WidenToFitCaption(const PlacedControl& control) {
   if (control.kind != ControlKind::Label && control.kind != ControlKind::OptionButton) return;
   if (control.caption.empty()) return;
   HWND handle = controls_.at(control.key);
@@ -215,11 +215,11 @@ void WindowControls::WidenToFitCaption(const ControlSpec& control) {
   if (control.kind == ControlKind::OptionButton) needed += MulDiv(20, static_cast<int>(dpi_), 96);
   if (needed <= PixelsOfTwips(control.width, dpi_)) return;
 
-  int room = spec_.clientWidth;
-  for (const ControlSpec& other : spec_.controls) {
+  int room = plan_.clientWidth;
+  for (const PlacedControl& other : plan_.controls) {
     if (control.container && other.key == *control.container) room = other.left + other.width;
   }
-  for (const ControlSpec& other : spec_.controls) {
+  for (const PlacedControl& other : plan_.controls) {
     const bool sameContainer = other.container == control.container && other.key != control.key;
     const bool overlapsRows =
         other.top < control.top + control.height && control.top < other.top + other.height;

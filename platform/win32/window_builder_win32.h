@@ -15,7 +15,7 @@ namespace quenzart {
 // One control of a window, taken from its layout table. Win32 controls stand
 // beside their frame rather than inside it, so the rectangle is in twips from
 // the window's client area.
-struct ControlSpec {
+struct PlacedControl {
   int key;  // the layout's id as a number
   ControlKind kind;
   std::optional<int> container;
@@ -26,17 +26,17 @@ struct ControlSpec {
   bool bold, enabled, selected, centred, multiLine, highlight;
 };
 
-struct WindowSpec {
+struct WindowPlan {
   std::u16string caption;
   int clientWidth, clientHeight;  // twips
   double fontPoints;              // 0: the system's message font
   bool sizable;
-  std::vector<ControlSpec> controls;
+  std::vector<PlacedControl> controls;
 };
 
 template <typename Id>
-WindowSpec SpecOf(const WindowLayoutOf<Id>& layout) {
-  WindowSpec spec{std::u16string(layout.caption),
+WindowPlan PlanOf(const WindowLayoutOf<Id>& layout) {
+  WindowPlan plan{std::u16string(layout.caption),
                   layout.clientWidth,
                   layout.clientHeight,
                   layout.fontPoints,
@@ -54,13 +54,13 @@ WindowSpec SpecOf(const WindowLayoutOf<Id>& layout) {
         container = static_cast<int>(frame.id);
       }
     }
-    spec.controls.push_back(
+    plan.controls.push_back(
         {static_cast<int>(control.id), control.kind, container, std::u16string(control.caption),
          left, top, control.width, control.height, control.tabIndex, control.fontPoints,
          control.flags.bold, control.flags.enabled, control.flags.selected, control.flags.centred,
          control.flags.multiLine, control.flags.highlight});
   }
-  return spec;
+  return plan;
 }
 
 // Control identifiers start above IDOK and IDCANCEL, which the dialog
@@ -73,7 +73,7 @@ int PixelsOfTwips(int twips, UINT dpi);
 // The controls of one top-level window, built from its table.
 class WindowControls {
  public:
-  explicit WindowControls(WindowSpec spec);
+  explicit WindowControls(WindowPlan plan);
   ~WindowControls();
   WindowControls(const WindowControls&) = delete;
   WindowControls& operator=(const WindowControls&) = delete;
@@ -87,8 +87,8 @@ class WindowControls {
 
   HWND Control(int key) const { return controls_.at(key); }
   std::optional<int> KeyOfControlId(int controlId) const;
-  const ControlSpec* SpecOfControl(HWND control) const;
-  const WindowSpec& spec() const { return spec_; }
+  const PlacedControl* PlacedControlOf(HWND control) const;
+  const WindowPlan& plan() const { return plan_; }
   UINT dpi() const { return dpi_; }
   HFONT WindowFont() { return Font(0, false); }
 
@@ -100,9 +100,9 @@ class WindowControls {
  private:
   HFONT Font(double points, bool bold);
   void FreeFonts();
-  void WidenToFitCaption(const ControlSpec& control);
+  void WidenToFitCaption(const PlacedControl& control);
 
-  WindowSpec spec_;
+  WindowPlan plan_;
   std::map<int, HWND> controls_;
   std::map<std::pair<int, bool>, HFONT> fonts_;  // by tenths of a point and weight
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;

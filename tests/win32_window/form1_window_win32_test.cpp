@@ -286,7 +286,7 @@ TEST_F(Win32PanelTest, EnterAndEscClickNoButton) {
   EXPECT_EQ(window.Text(C::Text1_0), u"Tamberlow");
 }
 
-TEST_F(Win32PanelTest, ClosingAndTheEndOfTheSessionRunUnload) {
+TEST_F(Win32PanelTest, ClosingRunsUnload) {
   Click(Get(C::command1));
   fake.journal.clear();
   SendMessageW(window.Handle(), WM_CLOSE, 0, 0);
@@ -296,7 +296,7 @@ TEST_F(Win32PanelTest, ClosingAndTheEndOfTheSessionRunUnload) {
   EXPECT_EQ(SendMessageW(window.Handle(), WM_QUERYENDSESSION, 0, 0), TRUE);
 }
 
-TEST(Win32PanelSession, TheEndOfTheSessionClosesThePanel) {
+TEST(Win32PanelLogOff, LoggingOffClosesThePanel) {
   FakePlatform fake;
   Form1WindowWin32 window;
   Form1 form{window, fake.platform};
