@@ -157,7 +157,7 @@ LRESULT TopLevelWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     case WM_CTLCOLORSTATIC: {
       const PlacedControl* control = controls_.PlacedControlOf(reinterpret_cast<HWND>(lParam));
-      if (control == nullptr || !control->highlight) break;
+      if (control == nullptr || !control->flags.highlight) break;
       HDC dc = reinterpret_cast<HDC>(wParam);
       SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHT));
       SetBkColor(dc, GetSysColor(COLOR_BTNFACE));

@@ -65,9 +65,10 @@ void WindowControls::Create(HWND window, UINT dpi) {
       case ControlKind::TextBox:
         className = L"EDIT";
         extendedStyle = WS_EX_CLIENTEDGE;
-        style |= WS_TABSTOP | WS_GROUP | (control->centred ? ES_CENTER : ES_LEFT);
-        style |= control->multiLine ? ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL
-                                    : ES_AUTOHSCROLL;
+        style |= WS_TABSTOP | WS_GROUP | (control->flags.centred ? ES_CENTER : ES_LEFT);
+        style |= control->flags.multiLine
+                     ? ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL
+                     : ES_AUTOHSCROLL;
         break;
       case ControlKind::OptionButton: {
         // One group per frame: the first button of a frame opens it, and the
@@ -75,8 +76,8 @@ void WindowControls::Create(HWND window, UINT dpi) {
         const bool opensGroup = previous == nullptr ||
                                 previous->kind != ControlKind::OptionButton ||
                                 previous->container != control->container;
-        style |=
-            BS_AUTORADIOBUTTON | (opensGroup ? WS_GROUP : 0) | (control->selected ? WS_TABSTOP : 0);
+        style |= BS_AUTORADIOBUTTON | (opensGroup ? WS_GROUP : 0) |
+                 (control->flags.selected ? WS_TABSTOP : 0);
         break;
       }
       case ControlKind::Button:
@@ -84,7 +85,7 @@ void WindowControls::Create(HWND window, UINT dpi) {
         style |= BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP;
         break;
     }
-    if (!control->enabled) style |= WS_DISABLED;
+    if (!control->flags.enabled) style |= WS_DISABLED;
     const std::wstring caption = ToWide(control->caption);
     HWND handle = CreateWindowExW(
         extendedStyle, className, caption.c_str(), style, 0, 0, 0, 0, window,
@@ -95,7 +96,7 @@ void WindowControls::Create(HWND window, UINT dpi) {
       // No length limit of the box's own: the largest the control allows.
       SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);
     }
-    if (control->kind == ControlKind::OptionButton && control->selected) {
+    if (control->kind == ControlKind::OptionButton && control->flags.selected) {
       SendMessageW(handle, BM_SETCHECK, BST_CHECKED, 0);
     }
     controls_.emplace(control->key, handle);
@@ -114,7 +115,7 @@ void WindowControls::Layout(UINT dpi) {
                  PixelsOfTwips(control.width, dpi), PixelsOfTwips(control.height, dpi),
                  SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(handle, WM_SETFONT,
-                 reinterpret_cast<WPARAM>(Font(control.fontPoints, control.bold)), TRUE);
+                 reinterpret_cast<WPARAM>(Font(control.fontPoints, control.flags.bold)), TRUE);
   }
   for (auto& [key, font] : oldFonts) DeleteObject(font);
   for (const PlacedControl& control : plan_.controls) WidenToFitCaption(control);

@@ -23,7 +23,7 @@ struct PlacedControl {
   int left, top, width, height;
   int tabIndex;
   double fontPoints;  // 0: the window's font
-  bool bold, enabled, selected, centred, multiLine, highlight;
+  ControlFlags flags;
 };
 
 struct WindowPlan {
@@ -54,11 +54,9 @@ WindowPlan PlanOf(const WindowLayoutOf<Id>& layout) {
         container = static_cast<int>(frame.id);
       }
     }
-    plan.controls.push_back(
-        {static_cast<int>(control.id), control.kind, container, std::u16string(control.caption),
-         left, top, control.width, control.height, control.tabIndex, control.fontPoints,
-         control.flags.bold, control.flags.enabled, control.flags.selected, control.flags.centred,
-         control.flags.multiLine, control.flags.highlight});
+    plan.controls.push_back({static_cast<int>(control.id), control.kind, container,
+                             std::u16string(control.caption), left, top, control.width,
+                             control.height, control.tabIndex, control.fontPoints, control.flags});
   }
   return plan;
 }
