@@ -160,7 +160,8 @@ class WineTest : public ::testing::Test {
   fs::path windowsProgram;
   EnvironmentScope environment;
   std::optional<quenzart::testing::CurrentDirectoryScope> inWork;
-  std::vector<pid_t> started;  // Wine processes of programs this test started
+  std::vector<pid_t> started;   // Wine processes of programs this test started
+  std::vector<pid_t> children;  // native programs this test started
   bool prefixInUse = false;
 
   void SetUp() override {
@@ -187,6 +188,7 @@ class WineTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    for (const pid_t child : children) quenzart::testing::EndChild(child);
     for (const pid_t process : started) quenzart::testing::EndDetached(process);
     inWork.reset();
     // Ends the prefix's wineserver and its system processes, and only those.
@@ -286,22 +288,25 @@ TEST_F(WineTest, NativeAndWineServersOfOneNameAreBothLeftAloneThenTheLastOneIsEn
     WriteFileBytes(home / "quenzartsrv.conf", "ServerName=both\r\nPort=1\r\nAllowWebAccess=0");
   }
   const pid_t native = quenzart::testing::StartChild(nativeHome / name, {}, nativeHome);
+  children.push_back(native);
   InstallWindowsProgram(work / (name + ".exe"));
   PosixProcessLauncher launcher{PosixProcessLauncher::Options{directory.path().string(), 300ms}};
 
   ASSERT_FALSE(launcher.Launch(exeName, ShowMode::Hide));
   std::vector<int> running;
-  ASSERT_TRUE(WaitUntil([&] { return (running = FindProcessesByImageName(exeName)).size() == 2; },
-                        kWineStartLimit));
+  const bool bothRunning = WaitUntil(
+      [&] { return (running = FindProcessesByImageName(exeName)).size() == 2; }, kWineStartLimit);
   for (const int process : running) {
     if (process != native) started.push_back(process);
   }
+  ASSERT_TRUE(bothRunning) << running.size() << " process(es) named " << name << " found";
 
   ASSERT_FALSE(launcher.Launch(stopCommand, ShowMode::Hide));
   std::this_thread::sleep_for(1s);  // past the grace: a SIGKILL would have come by now
   for (const int process : running) EXPECT_FALSE(ProcessGone(process)) << process;
 
   quenzart::testing::EndChild(native);
+  children.clear();
   ASSERT_EQ(FindProcessesByImageName(exeName).size(), 1u);
   ASSERT_FALSE(launcher.Launch(stopCommand, ShowMode::Hide));
   EXPECT_TRUE(WaitUntil([&] { return FindProcessesByImageName(exeName).empty(); }, 10s));
