@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -353,6 +354,11 @@ TEST(WindowsProgramFileTest, OnlyAnMzFileWithAPeHeaderIsAWindowsProgram) {
     WriteFileBytes(file, c.bytes);
     EXPECT_EQ(IsWindowsProgramFile(file.string()), c.windows) << c.name;
   }
+  // Neither a folder nor a FIFO that nobody writes holds the check up.
+  EXPECT_FALSE(IsWindowsProgramFile(directory.path().string()));
+  const fs::path fifo = directory / "fifo.exe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(IsWindowsProgramFile(fifo.string()));
 }
 
 TEST(WindowsProgramWithoutWineTest, StartFailsSayingWhyAndThePanelStaysStopped) {

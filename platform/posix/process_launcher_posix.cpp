@@ -334,8 +334,14 @@ std::optional<std::string> WineImageName(int pid, const std::string& executable)
 }  // namespace
 
 bool IsWindowsProgramFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO of that name cannot hold the panel up.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return false;
+  }
   // "MZ", then at offset 0x3C the offset of the "PE\0\0" signature.
   constexpr off_t kHeaderOffsetField = 0x3C;
   unsigned char dosHeader[2];
