@@ -18,15 +18,15 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kStopLimit = 5s;
 
 // Winsock for the whole test program.
-class WinsockSession {
+class WinsockStartup {
  public:
-  WinsockSession() {
+  WinsockStartup() {
     WSADATA data{};
     if (WSAStartup(MAKEWORD(2, 2), &data) != 0) throw std::runtime_error("WSAStartup failed");
   }
-  ~WinsockSession() { WSACleanup(); }
+  ~WinsockStartup() { WSACleanup(); }
 };
-const WinsockSession winsock;
+const WinsockStartup winsock;
 
 SOCKET Native(std::intptr_t socket) {
   return static_cast<SOCKET>(socket);
