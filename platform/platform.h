@@ -66,9 +66,6 @@ class Environment {
   virtual ~Environment() = default;
   // The machine's local IPv4 address in dotted form.
   virtual std::u16string LocalIP() = 0;
-  // Absolute path of the current directory, without a trailing separator
-  // unless it is the root.
-  virtual std::u16string CurrentDirectory() = 0;
   // The separator between a directory and a name in a path.
   virtual std::u16string_view PathSeparator() const = 0;
 };

@@ -52,11 +52,9 @@ class FakeLauncher final : public ProcessLauncher {
 class FakeEnvironment final : public Environment {
  public:
   std::u16string LocalIP() override { return localIp; }
-  std::u16string CurrentDirectory() override { return currentDirectory; }
   std::u16string_view PathSeparator() const override { return separator; }
 
   std::u16string localIp = u"10.0.0.5";
-  std::u16string currentDirectory = u"/srv/panel";
   std::u16string separator = u"/";
 };
 

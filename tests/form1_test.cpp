@@ -279,7 +279,6 @@ TEST_F(Form1Test, LoadNamesTheSavedSettingsRelativeToTheCurrentDirectory) {
     FakeView window(platform.journal);
     Form1 panel(window, platform.platform);
     platform.files.existing.insert(u"quenzartsrv.ini");
-    platform.environment.currentDirectory = u"/srv/서버";
     platform.environment.separator = separator;
     platform.profile.expectedPath = path;
     platform.profile.values = {{"Last/ServerName", "found"}};

@@ -43,8 +43,4 @@ std::string CurrentDirectoryPath() {
   return path;
 }
 
-std::u16string PosixEnvironment::CurrentDirectory() {
-  return FromUtf8(CurrentDirectoryPath());
-}
-
 }  // namespace quenzart

@@ -15,7 +15,6 @@ class PosixEnvironment final : public Environment {
   // The first IPv4 address of an interface that is up and not a loopback,
   // else 127.0.0.1.
   std::u16string LocalIP() override;
-  std::u16string CurrentDirectory() override;
   std::u16string_view PathSeparator() const override { return u"/"; }
 };
 

@@ -68,12 +68,4 @@ std::u16string AnsiCodePageCodec::Decode(std::string_view bytes) const {
   return text;
 }
 
-std::wstring ToWide(std::u16string_view text) {
-  return std::wstring(text.begin(), text.end());
-}
-
-std::u16string FromWide(std::wstring_view text) {
-  return std::u16string(text.begin(), text.end());
-}
-
 }  // namespace quenzart

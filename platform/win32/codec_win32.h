@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/win32/win32_text.h"
 
 namespace quenzart {
 
@@ -14,9 +15,5 @@ class AnsiCodePageCodec final : public AnsiCodec {
   // makes of them: "?" or a private-use character.
   std::u16string Decode(std::string_view bytes) const override;
 };
-
-// Text for calls that take wide-character strings.
-std::wstring ToWide(std::u16string_view text);
-std::u16string FromWide(std::wstring_view text);
 
 }  // namespace quenzart
