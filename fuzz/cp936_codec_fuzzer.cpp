@@ -15,20 +15,11 @@
 #include "fuzz/fuzz_check.h"
 #include "platform/posix/codec_posix.h"
 #include "platform/posix/profile_reader_posix.h"
+#include "platform/utf.h"
 
 namespace {
 
 using namespace quenzart;
-
-bool IsSurrogate(char16_t c) {
-  return c >= 0xD800 && c <= 0xDFFF;
-}
-bool IsHighSurrogate(char16_t c) {
-  return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-  return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 void CheckBytesToText(const Cp936Codec& codec, const std::string& bytes) {
   const std::u16string text = codec.Decode(bytes);

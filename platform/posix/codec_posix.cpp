@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "platform/utf.h"
+
 namespace quenzart {
 namespace {
 
@@ -52,13 +54,6 @@ Converter& Decoder() {
   return converter;
 }
 
-bool IsHighSurrogate(char16_t c) {
-  return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-  return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 // A run of text without surrogates, converted as a whole.
 void EncodeRun(std::u16string_view run, std::string& bytes) {
   std::string units;
@@ -81,21 +76,9 @@ void EncodeRun(std::u16string_view run, std::string& bytes) {
 }  // namespace
 
 std::string Cp936Codec::Encode(std::u16string_view text) const {
-  std::string bytes;
-  bytes.reserve(text.size() * 2);
-  // Code page 936 holds no character beyond U+FFFF: a surrogate pair, like a
-  // lone surrogate, becomes one "?" here. (iconv would drop some of them, the
-  // tag characters U+E0000 to U+E007F, without a trace.)
-  std::size_t runStart = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!IsHighSurrogate(text[i]) && !IsLowSurrogate(text[i])) continue;
-    EncodeRun(text.substr(runStart, i - runStart), bytes);
-    bytes += '?';
-    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ++i;
-    runStart = i + 1;
-  }
-  EncodeRun(text.substr(runStart), bytes);
-  return bytes;
+  // (iconv would drop some characters beyond U+FFFF, the tag characters
+  // U+E0000 to U+E007F, without a trace.)
+  return EncodeOutsideSurrogates(text, EncodeRun);
 }
 
 std::u16string Cp936Codec::Decode(std::string_view bytes) const {

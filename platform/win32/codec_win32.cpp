@@ -4,18 +4,10 @@
 
 #include <climits>
 
+#include "platform/utf.h"
+
 namespace quenzart {
 namespace {
-
-bool IsSurrogate(char16_t c) {
-  return c >= 0xD800 && c <= 0xDFFF;
-}
-bool IsHighSurrogate(char16_t c) {
-  return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-  return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 // A run of text without surrogates; calls are made in pieces that fit an int.
 void EncodeRun(std::u16string_view run, std::string& bytes) {
@@ -39,21 +31,9 @@ void EncodeRun(std::u16string_view run, std::string& bytes) {
 }  // namespace
 
 std::string AnsiCodePageCodec::Encode(std::u16string_view text) const {
-  std::string bytes;
-  bytes.reserve(text.size() * 2);
-  // No ANSI code page holds a character beyond U+FFFF: a surrogate pair, like
-  // a lone surrogate, becomes one "?", as on every other system the panel
-  // runs on (Windows itself would write one "?" per surrogate).
-  std::size_t runStart = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!IsSurrogate(text[i])) continue;
-    EncodeRun(text.substr(runStart, i - runStart), bytes);
-    bytes += '?';
-    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ++i;
-    runStart = i + 1;
-  }
-  EncodeRun(text.substr(runStart), bytes);
-  return bytes;
+  // Windows itself would write one "?" per surrogate; one per character
+  // writes the same bytes as on every other system the panel runs on.
+  return EncodeOutsideSurrogates(text, EncodeRun);
 }
 
 std::u16string AnsiCodePageCodec::Decode(std::string_view bytes) const {
