@@ -180,10 +180,12 @@ void Form1::EndProgram() {
 
 std::u16string Form1::SavedSettingsPath() {
   // The file that start-up found and that Start writes: the one in the
-  // current directory, named absolutely for the profile lookup.
-  std::u16string path = platform_.environment.CurrentDirectory();
-  const std::u16string_view separator = platform_.environment.PathSeparator();
-  if (!path.ends_with(separator)) path += separator;
+  // current directory. It is named relative to that directory, so that the
+  // path holds no character the ANSI code page may lack, whatever the folder
+  // is called. The folder part matters: a bare name would send Windows'
+  // lookup to the Windows folder.
+  std::u16string path = u".";
+  path += platform_.environment.PathSeparator();
   path += kSavedSettingsFileName;
   return path;
 }
@@ -197,7 +199,10 @@ std::u16string Form1::GetFromINI(std::u16string_view AppName, std::u16string_vie
   std::uint32_t count = platform_.profile.GetPrivateProfileStringA(
       section.c_str(), key.c_str(), "", buffer.data(), kProfileBufferSize, path.c_str());
   if (count >= kProfileBufferSize) count = kProfileBufferSize - 1;
-  return codec.Decode(std::string_view(buffer.data(), count));
+  // The value ends at its first zero byte: when the buffer cuts a double-byte
+  // character, Windows counts one byte more than the text it leaves.
+  const std::string_view value(buffer.data(), count);
+  return codec.Decode(value.substr(0, value.find('\0')));
 }
 
 }  // namespace quenzart

@@ -8,6 +8,17 @@ namespace quenzart {
 
 enum class ControlKind { Label, TextBox, Frame, OptionButton, Button };
 
+// How a control differs from a plain enabled one, named where a row sets it:
+// {.bold = true, .highlight = true}.
+struct ControlFlags {
+  bool bold = false;
+  bool enabled = true;
+  bool selected = false;   // option buttons
+  bool centred = false;    // text boxes
+  bool multiLine = false;  // text boxes: multi-line, vertical scroll bar, wrapping
+  bool highlight = false;  // text in the system's highlight colour
+};
+
 // One control of a window as the toolkit is to build it. Positions and sizes
 // are in twips (15 twips are one pixel at 96 dots per inch), relative to the
 // client area of the container: the window, or the frame named.
@@ -22,12 +33,7 @@ struct ControlLayoutOf {
   int left, top, width, height;
   int tabIndex;
   double fontPoints;  // 0: the window's font
-  bool bold = false;
-  bool enabled = true;
-  bool selected = false;   // option buttons
-  bool centred = false;    // text boxes
-  bool multiLine = false;  // text boxes: multi-line, vertical scroll bar, wrapping
-  bool highlight = false;  // text in the system's highlight colour
+  ControlFlags flags = {};
 };
 
 template <typename Id>

@@ -13,6 +13,9 @@ QUENZART_PACKAGES=(
   desktop-file-utils appstream dpkg-dev file
 )
 
+# What the running panel needs beyond the build: xdg-open for the status page.
+QUENZART_RUN_PACKAGES=(xdg-utils)
+
 quenzart_missing_packages() {
   local package missing=()
   for package in "$@"; do

@@ -115,44 +115,51 @@ TEST_F(EndToEndTest, MissingServerProgramIsShownAndTheFilesStayWritten) {
   EXPECT_TRUE(fs::exists(work / "quenzartsrv.ini"));
 }
 
-TEST_F(EndToEndTest, AFreshPanelShowsTheValuesOfTheLastStart) {
+// The round trip of the settings through both files, in folders whose names
+// code page 936 can and cannot hold: the lookups must find the file that
+// start-up found, whatever the folder is called.
+TEST_F(EndToEndTest, AFreshPanelShowsTheValuesOfTheLastStartInAnyFolder) {
+  // Every value differs from the window's defaults, so a value that is not
+  // restored shows.
+  const std::pair<C, std::u16string> typed[] = {
+      {C::Text1_0, u"名字"},
+      {C::Text1_1, u"北京"},
+      {C::Text1_2, u"http://example.org/"},
+      {C::Text1_3, u"7"},
+      {C::Text1_4, u"not a port"},
+      {C::Text1_5, u"192.0.2.1"},  // not restored: always the local address
+      {C::Text1_8, u"150"},
+      {C::Text3, u"9"},
+      {C::Text4, u"4"},
+      {C::Text2, u"欢迎\r\n\r\n再见"}};
   NativePlatform native(program);
-  {
-    FakeView first(journal);
-    Form1 form(first, native.platform());
-    const std::pair<C, std::u16string> fields[] = {{C::Text1_0, u"名字"},
-                                                   {C::Text1_1, u"北京"},
-                                                   {C::Text1_2, u"http://example.org/"},
-                                                   {C::Text1_3, u"7"},
-                                                   {C::Text1_4, u"not a port"},
-                                                   {C::Text1_5, u"192.0.2.1"},
-                                                   {C::Text1_8, u"150"},
-                                                   {C::Text3, u"9"},
-                                                   {C::Text4, u"4"},
-                                                   {C::Text2, u"欢迎\r\n\r\n再见"}};
-    for (const auto& [id, text] : fields) first.SetText(id, text);
-    first.Select(C::Option1);
-    first.Select(C::Option3_5);
-    form.command1_Click();
-    ASSERT_TRUE(program.reports.empty());
+  for (const char* folder : {"work", "서버", "เซิร์ฟเวอร์ 🖥"}) {
+    const fs::path here = directory / fs::u8path(folder);
+    fs::create_directories(here);
+    fs::current_path(here);
+    {
+      FakeView first(journal);
+      Form1 form(first, native.platform());
+      for (const auto& [id, text] : typed) first.SetText(id, text);
+      first.Select(C::Option1);
+      first.Select(C::Option3_5);
+      form.command1_Click();
+      ASSERT_TRUE(program.reports.empty()) << folder;
+    }
+    FakeView second(journal);
+    Form1 restored(second, native.platform());
+    restored.Load();
+    for (const auto& [id, text] : typed) {
+      if (id == C::Text1_5) {
+        EXPECT_NE(second.texts.at(id), text) << folder;
+      } else {
+        EXPECT_EQ(second.texts.at(id), text) << folder << " " << quenzart::testing::Named(id);
+      }
+    }
+    EXPECT_TRUE(second.IsSelected(C::Option1)) << folder;
+    EXPECT_TRUE(second.IsSelected(C::Option3_5)) << folder;
+    EXPECT_FALSE(second.IsSelected(C::Option3_0)) << folder;
   }
-  FakeView second(journal);
-  Form1 restored(second, native.platform());
-  restored.Load();
-  const std::pair<C, std::u16string> expected[] = {{C::Text1_0, u"名字"},
-                                                   {C::Text1_1, u"北京"},
-                                                   {C::Text1_2, u"http://example.org/"},
-                                                   {C::Text1_3, u"7"},
-                                                   {C::Text1_4, u"not a port"},
-                                                   {C::Text1_8, u"150"},
-                                                   {C::Text3, u"9"},
-                                                   {C::Text4, u"4"},
-                                                   {C::Text2, u"欢迎\r\n\r\n再见"}};
-  for (const auto& [id, text] : expected) EXPECT_EQ(second.texts.at(id), text) << LayoutOf(id).name;
-  EXPECT_NE(second.texts.at(C::Text1_5), u"192.0.2.1");  // always the local address
-  EXPECT_TRUE(second.IsSelected(C::Option1));
-  EXPECT_TRUE(second.IsSelected(C::Option3_5));
-  EXPECT_FALSE(second.IsSelected(C::Option3_0));
 }
 
 }  // namespace

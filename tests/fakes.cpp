@@ -39,6 +39,24 @@ std::string Narrow(std::u16string_view text) {
   return ToUtf8(text);
 }
 
+std::string Named(ControlId id) {
+  const ControlLayout& layout = LayoutOf(id);
+  std::string name(layout.name);
+  if (layout.index >= 0) name += "(" + std::to_string(layout.index) + ")";
+  return name;
+}
+
+namespace {
+
+std::string AsciiLower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+}  // namespace
+
 Result<std::unique_ptr<TextFile>> FakeFileSystem::CreateTextFile(std::u16string_view name) {
   journal_.push_back("create " + Narrow(name));
   if (failing.count("create " + Narrow(name))) {
@@ -71,10 +89,19 @@ std::u16string FakeCodec::Decode(std::string_view bytes) const {
 std::uint32_t FakeProfile::GetPrivateProfileStringA(const char* appName, const char* keyName,
                                                     const char* defaultValue, char* returnedString,
                                                     std::uint32_t size, const char* fileName) {
-  journal_.push_back(std::string("lookup ") + appName + "/" + keyName);
+  // Journalled in small letters: the case of a name makes no difference to
+  // the lookup, so the tests do not pin it down.
+  const std::string wanted = AsciiLower(std::string(appName) + "/" + keyName);
+  journal_.push_back("lookup " + wanted);
   std::string value = defaultValue;
-  const auto found = values.find(std::string(appName) + "/" + keyName);
-  if (found != values.end() && fileName == expectedPath) value = found->second;
+  if (fileName == expectedPath) {
+    for (const auto& [name, stored] : values) {
+      if (AsciiLower(name) == wanted) {
+        value = stored;
+        break;
+      }
+    }
+  }
   value = value.substr(0, size - 1);
   std::memcpy(returnedString, value.c_str(), value.size() + 1);
   return static_cast<std::uint32_t>(value.size());
@@ -90,19 +117,18 @@ FakeView::FakeView(Journal& journal) : journal_(journal) {
     if (control.kind == ControlKind::TextBox || control.kind == ControlKind::Label) {
       texts[control.id] = std::u16string(control.caption);
     }
-    if (control.selected) selected.insert(control.id);
-    if (!control.enabled) disabled.insert(control.id);
+    if (control.flags.selected) selected.insert(control.id);
+    if (!control.flags.enabled) disabled.insert(control.id);
   }
 }
 
 void FakeView::SetText(ControlId textBox, std::u16string_view text) {
-  journal_.push_back("set text " + std::string(LayoutOf(textBox).name) + " " + Narrow(text));
+  journal_.push_back("set text " + Named(textBox) + " " + Narrow(text));
   texts[textBox] = std::u16string(text);
 }
 
 void FakeView::Select(ControlId option) {
-  journal_.push_back("select " + std::string(LayoutOf(option).name) + "(" +
-                     std::to_string(LayoutOf(option).index) + ")");
+  journal_.push_back("select " + Named(option));
   const auto container = LayoutOf(option).container;
   for (const ControlLayout& control : Form1Layout().controls) {
     if (control.kind == ControlKind::OptionButton && control.container == container) {
@@ -113,8 +139,7 @@ void FakeView::Select(ControlId option) {
 }
 
 void FakeView::SetEnabled(ControlId button, bool enabled) {
-  journal_.push_back(std::string(enabled ? "enable " : "disable ") +
-                     std::string(LayoutOf(button).name));
+  journal_.push_back(std::string(enabled ? "enable " : "disable ") + Named(button));
   if (enabled) {
     disabled.erase(button);
   } else {
@@ -123,7 +148,7 @@ void FakeView::SetEnabled(ControlId button, bool enabled) {
 }
 
 void FakeView::SetCaption(ControlId label, std::u16string_view caption) {
-  journal_.push_back("caption " + std::string(LayoutOf(label).name) + " " + Narrow(caption));
+  journal_.push_back("caption " + Named(label) + " " + Narrow(caption));
   texts[label] = std::u16string(caption);
 }
 

@@ -19,6 +19,9 @@ using Journal = std::vector<std::string>;
 
 std::string Narrow(std::u16string_view text);
 
+// A control as the journals name it: Text1(2), Label4.
+std::string Named(ControlId id);
+
 class FakeFileSystem final : public FileSystem {
  public:
   explicit FakeFileSystem(Journal& journal) : journal_(journal) {}
@@ -50,10 +53,11 @@ class FakeEnvironment final : public Environment {
  public:
   std::u16string LocalIP() override { return localIp; }
   std::u16string CurrentDirectory() override { return currentDirectory; }
-  std::u16string_view PathSeparator() const override { return u"/"; }
+  std::u16string_view PathSeparator() const override { return separator; }
 
   std::u16string localIp = u"10.0.0.5";
   std::u16string currentDirectory = u"/srv/panel";
+  std::u16string separator = u"/";
 };
 
 // Code page 936 is not needed for the logic: this codec keeps UTF-16 code
@@ -64,8 +68,9 @@ class FakeCodec final : public AnsiCodec {
   std::u16string Decode(std::string_view bytes) const override;
 };
 
-// Answers lookups from a table of (path, section, key) -> value; names are
-// matched exactly, so the test also checks what the handler asks for.
+// Answers lookups from a table of (section, key) -> value for one file.
+// Section and key names match without regard to ASCII case, as the system's
+// lookup matches them; the path must be the expected one.
 class FakeProfile final : public ProfileReader {
  public:
   explicit FakeProfile(Journal& journal) : journal_(journal) {}
@@ -74,7 +79,7 @@ class FakeProfile final : public ProfileReader {
                                          std::uint32_t size, const char* fileName) override;
 
   std::map<std::string, std::string> values;  // "section/key" -> value
-  std::string expectedPath = "/srv/panel/quenzartsrv.ini";
+  std::string expectedPath = "./quenzartsrv.ini";
   Journal& journal_;
 };
 

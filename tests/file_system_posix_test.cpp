@@ -38,15 +38,8 @@ class PosixFileSystemTest : public ::testing::Test {
 TEST_F(PosixFileSystemTest, NewWindowFilesAreTheseBytes) {
   ASSERT_FALSE(WriteSettingsFiles(quenzart::testing::NewWindowSettings(), files));
 
-  EXPECT_EQ(ReadFileBytes("quenzartsrv.conf"),
-            "ServerName=Tamberlow\r\nLocation=\r\nURL=http://\r\nMaxUsers=50\r\nPort=27888\r\n"
-            "Public=1\r\nIP=10.0.0.5\r\nFloodMsgNb=3\r\nFloodMsgTime=5\r\nMinPing=0\r\n"
-            "MaxConnSet=0\r\nMotdLine=\xBB\xB6\xD3\xAD\xB9\xE2\xC1\xD9\xA3\xA1\r\nMotdLine=\r\n"
-            "AllowWebAccess=1");
-  EXPECT_EQ(ReadFileBytes("quenzartsrv.ini"),
-            "[Last]\r\nServerName=Tamberlow\r\nLocation=\r\nURL=http://\r\nMaxUsers=50\r\n"
-            "Port=27888\r\nPublic=1\r\nFloodMsgNb=3\r\nFloodMsgTime=5\r\nMinPing=0\r\n"
-            "MaxConnSet=0\r\nMotdLine=\xBB\xB6\xD3\xAD\xB9\xE2\xC1\xD9\xA3\xA1@@\r\n");
+  EXPECT_EQ(ReadFileBytes("quenzartsrv.conf"), quenzart::testing::kNewWindowConfigBytes);
+  EXPECT_EQ(ReadFileBytes("quenzartsrv.ini"), quenzart::testing::kNewWindowSavedSettingsBytes);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"quenzartsrv.conf", "quenzartsrv.ini"}));
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "panel/form1.h"
 #include "settings/settings_files.h"
 #include "tests/fakes.h"
+#include "tests/sample_settings.h"
 
 namespace quenzart {
 namespace {
@@ -54,10 +57,8 @@ TEST_F(Form1Test, StartWritesFilesThenLaunchesThenEntersTheRunningState) {
   EXPECT_TRUE(view.disabled.count(C::command1));
   EXPECT_FALSE(view.disabled.count(C::command2));
   EXPECT_FALSE(view.disabled.count(C::Command5));
-  EXPECT_EQ(fake.files.closed.at(u"quenzartsrv.conf"),
-            u"ServerName=Tamberlow\r\nLocation=\r\nURL=http://\r\nMaxUsers=50\r\nPort=27888\r\n"
-            u"Public=1\r\nIP=10.0.0.5\r\nFloodMsgNb=3\r\nFloodMsgTime=5\r\nMinPing=0\r\n"
-            u"MaxConnSet=0\r\nMotdLine=欢迎光临！\r\nMotdLine=\r\nAllowWebAccess=1");
+  EXPECT_EQ(fake.files.closed.at(u"quenzartsrv.conf"), quenzart::testing::kNewWindowConfig);
+  EXPECT_EQ(fake.files.closed.at(u"quenzartsrv.ini"), quenzart::testing::kNewWindowSavedSettings);
 }
 
 TEST_F(Form1Test, StartReadsEveryFieldAtTheClick) {
@@ -104,17 +105,6 @@ TEST_F(Form1Test, StopLaunchesTheStopCommandThenEntersTheStoppedState) {
   EXPECT_EQ(view.texts.at(C::Label4), u"Quenzart服务器端已停止运行");
 }
 
-TEST_F(Form1Test, FailedStopKeepsTheRunningState) {
-  Start();
-  fake.launcher.failing.insert(u"ntsd -noshell -c q -pn quenzartsrv.exe");
-  const Journal journal = Run([&] { form.command2_Click(); });
-  ASSERT_EQ(journal.size(), 2u);
-  EXPECT_EQ(journal[0], kStopServer);
-  EXPECT_TRUE(journal[1].starts_with("report 无法启动程序"));
-  EXPECT_TRUE(form.ServerRunning);
-  EXPECT_FALSE(view.disabled.count(C::command2));
-}
-
 TEST_F(Form1Test, ExitAndClosingStopTheServerOnlyWhenItRuns) {
   struct Case {
     const char* state;
@@ -159,15 +149,6 @@ TEST_F(Form1Test, StartStopStartThenCloseStopsBeforeTheEnd) {
   EXPECT_EQ(Run([&] { form.Unload(); }), (Journal{kStopServer, "end program"}));
 }
 
-TEST_F(Form1Test, FailedStopOnExitIsShownAndTheProgramEndsAnyway) {
-  Start();
-  fake.launcher.failing.insert(u"ntsd -noshell -c q -pn quenzartsrv.exe");
-  const Journal journal = Run([&] { form.command4_Click(); });
-  ASSERT_EQ(journal.size(), 3u);
-  EXPECT_TRUE(journal[1].ends_with("服务器可能仍在运行。"));
-  EXPECT_EQ(journal[2], "end program");
-}
-
 TEST_F(Form1Test, StatusPageUsesTheLocalAddressAndThePortAtTheClick) {
   Start();
   view.SetText(C::Text1_5, u"192.0.2.99");  // the address field is not used
@@ -179,13 +160,45 @@ TEST_F(Form1Test, StatusPageUsesTheLocalAddressAndThePortAtTheClick) {
             (Journal{"launch explorer.exe http://10.0.0.5: mode 2"}));
 }
 
-TEST_F(Form1Test, FailedStatusLaunchIsShownAndChangesNothing) {
-  Start();
-  fake.launcher.failing.insert(u"explorer.exe http://10.0.0.5:27888");
-  const Journal journal = Run([&] { form.Command5_Click(); });
-  ASSERT_EQ(journal.size(), 2u);
-  EXPECT_TRUE(journal[1].starts_with("report 无法"));
-  EXPECT_TRUE(form.ServerRunning);
+// A launch that fails in the running state is shown; the window stays as it
+// was, and only Exit goes on to end the program.
+TEST_F(Form1Test, FailedLaunchesWhileRunningAreShownAndKeepTheState) {
+  const std::u16string stop = u"ntsd -noshell -c q -pn quenzartsrv.exe";
+  const std::u16string status = u"explorer.exe http://10.0.0.5:27888";
+  const std::string cannotStop =
+      "report 无法启动程序“ntsd -noshell -c q -pn quenzartsrv.exe”：找不到该程序。";
+  struct Case {
+    const char* handler;
+    std::u16string failing;
+    void (Form1::*click)();
+    Journal expected;
+  };
+  const Case cases[] = {
+      {"Stop", stop, &Form1::command2_Click, {kStopServer, cannotStop}},
+      {"Exit",
+       stop,
+       &Form1::command4_Click,
+       {kStopServer, cannotStop + "服务器可能仍在运行。", "end program"}},
+      {"status page",
+       status,
+       &Form1::Command5_Click,
+       {"launch explorer.exe http://10.0.0.5:27888 mode 2",
+        "report 无法启动程序“explorer.exe http://10.0.0.5:27888”：找不到该程序。"}},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    FakeView window(platform.journal);
+    Form1 panel(window, platform.platform);
+    panel.command1_Click();
+    platform.launcher.failing.insert(c.failing);
+    platform.journal.clear();
+    (panel.*c.click)();
+    EXPECT_EQ(platform.journal, c.expected) << c.handler;
+    EXPECT_TRUE(panel.ServerRunning) << c.handler;
+    EXPECT_EQ(window.texts.at(C::Label4), u"Quenzart服务器端正在运行.....") << c.handler;
+    EXPECT_FALSE(window.disabled.count(C::command2)) << c.handler;
+    EXPECT_TRUE(window.disabled.count(C::command1)) << c.handler;
+  }
 }
 
 TEST_F(Form1Test, AboutShowsTheAboutWindow) {
@@ -195,7 +208,7 @@ TEST_F(Form1Test, AboutShowsTheAboutWindow) {
 // The start-up restore.
 
 TEST_F(Form1Test, LoadWithoutSavedSettingsOnlyFillsTheAddress) {
-  EXPECT_EQ(Run([&] { form.Load(); }), (Journal{"set text Text1 10.0.0.5"}));
+  EXPECT_EQ(Run([&] { form.Load(); }), (Journal{"set text Text1(5) 10.0.0.5"}));
   EXPECT_EQ(view.texts.at(C::Text1_0), u"Tamberlow");
   EXPECT_TRUE(view.IsSelected(C::Option2));
   EXPECT_TRUE(view.IsSelected(C::Option3_0));
@@ -210,14 +223,14 @@ TEST_F(Form1Test, LoadMakesTheElevenLookupsInOrderEachAppliedBeforeTheNext) {
       {"Last/Public", "0"},        {"last/MotdLine", "a@b@"}};
   EXPECT_EQ(
       Run([&] { form.Load(); }),
-      (Journal{"set text Text1 10.0.0.5", "lookup Last/ServerName",   "set text Text1 n",
-               "lookup Last/Location",    "set text Text1 l",         "lookup Last/URL",
-               "set text Text1 u",        "lookup Last/MaxUsers",     "set text Text1 m",
-               "lookup Last/Port",        "set text Text1 p",         "lookup Last/MinPing",
-               "set text Text1 mp",       "lookup last/FloodMsgTime", "set text Text3 ft",
-               "lookup Last/FloodMsgNb",  "set text Text4 fn",        "lookup last/MaxConnSet",
-               "select Option3(6)",       "lookup Last/Public",       "select Option1(-1)",
-               "lookup last/MotdLine",    "set text Text2 a@b@",      "set text Text2 a\r\nb"}));
+      (Journal{"set text Text1(5) 10.0.0.5", "lookup last/servername",   "set text Text1(0) n",
+               "lookup last/location",       "set text Text1(1) l",      "lookup last/url",
+               "set text Text1(2) u",        "lookup last/maxusers",     "set text Text1(3) m",
+               "lookup last/port",           "set text Text1(4) p",      "lookup last/minping",
+               "set text Text1(8) mp",       "lookup last/floodmsgtime", "set text Text3 ft",
+               "lookup last/floodmsgnb",     "set text Text4 fn",        "lookup last/maxconnset",
+               "select Option3(6)",          "lookup last/public",       "select Option1",
+               "lookup last/motdline",       "set text Text2 a@b@",      "set text Text2 a\r\nb"}));
   EXPECT_EQ(view.texts.at(C::Text1_5), u"10.0.0.5");
   EXPECT_FALSE(view.IsSelected(C::Option3_0));
   EXPECT_FALSE(view.IsSelected(C::Option2));
@@ -256,13 +269,44 @@ TEST_F(Form1Test, LoadAppliesNumbersAndLeavesUnusableValuesAlone) {
   }
 }
 
-TEST_F(Form1Test, LoadReadsTheFileOfTheCurrentDirectoryWithoutADoubledSeparator) {
+// The lookups name the file relative to the current directory, whatever that
+// directory is called, with the folder part that keeps Windows' lookup there.
+TEST_F(Form1Test, LoadNamesTheSavedSettingsRelativeToTheCurrentDirectory) {
+  const std::pair<std::u16string, std::string> separators[] = {{u"/", "./quenzartsrv.ini"},
+                                                               {u"\\", ".\\quenzartsrv.ini"}};
+  for (const auto& [separator, path] : separators) {
+    FakePlatform platform;
+    FakeView window(platform.journal);
+    Form1 panel(window, platform.platform);
+    platform.files.existing.insert(u"quenzartsrv.ini");
+    platform.environment.currentDirectory = u"/srv/서버";
+    platform.environment.separator = separator;
+    platform.profile.expectedPath = path;
+    platform.profile.values = {{"Last/ServerName", "found"}};
+    panel.Load();
+    EXPECT_EQ(window.texts.at(C::Text1_0), u"found") << path;
+  }
+}
+
+// Windows counts a double-byte character that the buffer cuts, though only
+// its zero byte is left of it; the value ends before that byte.
+TEST_F(Form1Test, LoadTakesTheValueUpToItsFirstZeroByte) {
+  class CountingOneMore final : public ProfileReader {
+   public:
+    std::uint32_t GetPrivateProfileStringA(const char*, const char*, const char*, char* out,
+                                           std::uint32_t size, const char*) override {
+      const std::string text(size - 2, 'x');
+      std::memcpy(out, text.c_str(), text.size() + 1);
+      return size - 1;
+    }
+  } profile;
+  Platform platform = fake.platform;
+  Platform withCut{platform.launcher, platform.files,       profile,
+                   platform.codec,    platform.environment, platform.program};
+  Form1 panel(view, withCut);
   fake.files.existing.insert(u"quenzartsrv.ini");
-  fake.environment.currentDirectory = u"/";
-  fake.profile.expectedPath = "/quenzartsrv.ini";
-  fake.profile.values = {{"Last/ServerName", "root"}};
-  form.Load();
-  EXPECT_EQ(view.texts.at(C::Text1_0), u"root");
+  panel.Load();
+  EXPECT_EQ(view.texts.at(C::Text1_0), std::u16string(253, u'x'));
 }
 
 TEST_F(Form1Test, LoadOfAMissingMessageLeavesAnEmptyBox) {

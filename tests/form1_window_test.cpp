@@ -13,6 +13,7 @@
 #include "platform/qt/about_window.h"
 #include "platform/qt/form1_window.h"
 #include "platform/qt/text_box_text.h"
+#include "platform/qt/window_builder.h"
 #include "tests/fakes.h"
 
 using quenzart::ControlId;
@@ -41,6 +42,24 @@ struct Panel {
   }
   void Click(ControlId id) { QTest::mouseClick(Get<QPushButton>(id), Qt::LeftButton); }
 };
+
+// Every control inside a frame stands clear of the frame's drawn border, and
+// the caption sits on the border's top line.
+void CheckFramesHoldTheirControls(QWidget& window) {
+  const auto frames = window.findChildren<quenzart::FrameBox*>();
+  QVERIFY(!frames.isEmpty());
+  for (const quenzart::FrameBox* frame : frames) {
+    const QRect border = frame->BorderRect();
+    const QRect caption = frame->CaptionRect();
+    QCOMPARE(border.top(), caption.center().y());
+    QVERIFY(caption.left() > border.left() && caption.right() < border.right());
+    const QRect inside = border.adjusted(2, 2, -2, -2);
+    for (const QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const QString what = frame->title() + " / " + child->objectName();
+      QVERIFY2(inside.contains(child->geometry()), qPrintable(what));
+    }
+  }
+}
 
 QString Q(std::u16string_view text) {
   return QString::fromStdU16String(std::u16string(text));
@@ -85,7 +104,7 @@ class Form1WindowTest : public QObject {
         QCOMPARE(widget->width(), control.width / 15);
       }
       QCOMPARE(widget->font().pointSizeF(), control.fontPoints);
-      QCOMPARE(widget->font().bold(), control.bold);
+      QCOMPARE(widget->font().bold(), control.flags.bold);
       QCOMPARE(widget->font().families().first(), QStringLiteral("宋体"));
     }
     QVERIFY(!panel.window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
@@ -194,6 +213,13 @@ class Form1WindowTest : public QObject {
     QCOMPARE(panel.fake.journal,
              (quenzart::testing::Journal{"launch ntsd -noshell -c q -pn quenzartsrv.exe mode 0",
                                          "end program"}));
+  }
+
+  void framesHoldTheirControlsInsideTheBorder() {
+    Panel panel;
+    CheckFramesHoldTheirControls(panel.window);
+    panel.Click(C::Command3);
+    CheckFramesHoldTheirControls(*panel.window.About());
   }
 
   void aboutWindowIsOneModelessWindow() {

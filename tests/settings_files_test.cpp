@@ -13,14 +13,8 @@ using ::quenzart::testing::NewWindowSettings;
 
 TEST(ComposeTest, NewWindowGivesBothFilesLineForLine) {
   const PanelSettings settings = NewWindowSettings();
-  EXPECT_EQ(ComposeServerConfig(settings),
-            u"ServerName=Tamberlow\r\nLocation=\r\nURL=http://\r\nMaxUsers=50\r\nPort=27888\r\n"
-            u"Public=1\r\nIP=10.0.0.5\r\nFloodMsgNb=3\r\nFloodMsgTime=5\r\nMinPing=0\r\n"
-            u"MaxConnSet=0\r\nMotdLine=欢迎光临！\r\nMotdLine=\r\nAllowWebAccess=1");
-  EXPECT_EQ(ComposeSavedSettings(settings),
-            u"[Last]\r\nServerName=Tamberlow\r\nLocation=\r\nURL=http://\r\nMaxUsers=50\r\n"
-            u"Port=27888\r\nPublic=1\r\nFloodMsgNb=3\r\nFloodMsgTime=5\r\nMinPing=0\r\n"
-            u"MaxConnSet=0\r\nMotdLine=欢迎光临！@@\r\n");
+  EXPECT_EQ(ComposeServerConfig(settings), quenzart::testing::kNewWindowConfig);
+  EXPECT_EQ(ComposeSavedSettings(settings), quenzart::testing::kNewWindowSavedSettings);
 }
 
 // Every field differs from the defaults and from each other, so a field

@@ -32,10 +32,9 @@ PanelProgram::PanelProgram() : parts_(std::make_unique<Parts>()) {
   const int descriptor = TerminationRequestDescriptor();
   if (descriptor >= 0) {
     parts.termination = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
-    QObject::connect(parts.termination.get(), &QSocketNotifier::activated, &parts.window,
-                     [&parts] {
-                       if (TakeTerminationRequests()) parts.form.Unload();
-                     });
+    QObject::connect(parts.termination.get(), &QSocketNotifier::activated, &parts.window, [&parts] {
+      if (TakeTerminationRequests()) parts.form.Unload();
+    });
   }
   parts.form.Load();
 }

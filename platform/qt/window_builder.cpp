@@ -1,6 +1,7 @@
 #include "platform/qt/window_builder.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 
 namespace quenzart {
@@ -15,6 +16,43 @@ QFont PanelFont(double points, bool bold) {
   font.setUnderline(false);
   font.setStrikeOut(false);
   return font;
+}
+
+namespace {
+
+// Room between the frame's left edge and its caption, and around the caption.
+constexpr int kCaptionIndent = 6;
+constexpr int kCaptionPadding = 2;
+
+}  // namespace
+
+QRect FrameBox::CaptionRect() const {
+  const QFontMetrics metrics(font());
+  const int width =
+      title().isEmpty() ? 0 : metrics.horizontalAdvance(title()) + 2 * kCaptionPadding;
+  return QRect(kCaptionIndent, 0, width, metrics.height());
+}
+
+QRect FrameBox::BorderRect() const {
+  const int line = CaptionRect().center().y();
+  return QRect(0, line, width(), height() - line);
+}
+
+void FrameBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRect border = BorderRect();
+  // An etched line: a shadow, and a light line one pixel below and right.
+  painter.setPen(palette().color(QPalette::Mid));
+  painter.drawRect(border.adjusted(0, 0, -2, -2));
+  painter.setPen(palette().color(QPalette::Light));
+  painter.drawRect(border.adjusted(1, 1, -1, -1));
+
+  const QRect caption = CaptionRect();
+  if (caption.isEmpty()) return;
+  painter.fillRect(caption, palette().color(QPalette::Window));
+  painter.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+  painter.drawText(caption, Qt::AlignCenter, title());
 }
 
 void CentreOnScreen(QWidget& window) {

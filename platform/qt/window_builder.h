@@ -23,6 +23,22 @@ namespace quenzart {
 // the same kind, in the given size.
 QFont PanelFont(double points, bool bold = false);
 
+// A frame drawn as the window's tables intend it: an etched border whose top
+// line runs through the middle of the caption, so that the controls the table
+// places inside the frame stand clear of the border and the caption.
+class FrameBox final : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+  // The border's outer rectangle, in the frame's own coordinates.
+  QRect BorderRect() const;
+  // Where the caption is drawn, over the border's top line.
+  QRect CaptionRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
 // Centres a top-level window on the screen it will be shown on.
 void CentreOnScreen(QWidget& window);
 
@@ -42,7 +58,7 @@ std::map<Id, QWidget*> BuildControls(QWidget& window, const WindowLayoutOf<Id>& 
       case ControlKind::Label: {
         auto* label = new QLabel(caption, parent);
         label->setTextFormat(Qt::PlainText);
-        if (control.highlight) {
+        if (control.flags.highlight) {
           QPalette palette = label->palette();
           palette.setColor(QPalette::WindowText, palette.color(QPalette::Highlight));
           label->setPalette(palette);
@@ -53,7 +69,7 @@ std::map<Id, QWidget*> BuildControls(QWidget& window, const WindowLayoutOf<Id>& 
       case ControlKind::TextBox:
         // The default text goes in below, once the box has its own font: laid
         // out in the window's font first, it would be shaped twice.
-        if (control.multiLine) {
+        if (control.flags.multiLine) {
           auto* box = new QPlainTextEdit(parent);
           box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
           box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -63,16 +79,16 @@ std::map<Id, QWidget*> BuildControls(QWidget& window, const WindowLayoutOf<Id>& 
           widget = box;
         } else {
           auto* box = new QLineEdit(parent);
-          if (control.centred) box->setAlignment(Qt::AlignCenter);
+          if (control.flags.centred) box->setAlignment(Qt::AlignCenter);
           widget = box;
         }
         break;
       case ControlKind::Frame:
-        widget = new QGroupBox(caption, parent);
+        widget = new FrameBox(caption, parent);
         break;
       case ControlKind::OptionButton: {
         auto* option = new QRadioButton(caption, parent);
-        option->setChecked(control.selected);
+        option->setChecked(control.flags.selected);
         widget = option;
         break;
       }
@@ -92,13 +108,13 @@ std::map<Id, QWidget*> BuildControls(QWidget& window, const WindowLayoutOf<Id>& 
                               : QLatin1String(control.name.data(), control.name.size()));
     widget->setGeometry(control.left / kTwipsPerPixel, control.top / kTwipsPerPixel,
                         control.width / kTwipsPerPixel, control.height / kTwipsPerPixel);
-    if (control.fontPoints > 0) widget->setFont(PanelFont(control.fontPoints, control.bold));
+    if (control.fontPoints > 0) widget->setFont(PanelFont(control.fontPoints, control.flags.bold));
     if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
       box->setPlainText(caption);
     } else if (auto* box = qobject_cast<QLineEdit*>(widget)) {
       box->setText(caption);
     }
-    widget->setEnabled(control.enabled);
+    widget->setEnabled(control.flags.enabled);
     widgets.emplace(control.id, widget);
   }
 
@@ -110,17 +126,22 @@ std::map<Id, QWidget*> BuildControls(QWidget& window, const WindowLayoutOf<Id>& 
     // An empty caption needs no room: its size hint would only load its font.
     if (control.caption.empty()) continue;
     QWidget* widget = widgets.at(control.id);
+    // Up to the next control on the same row, or the container's edge; inside a
+    // frame, two pixels more stay clear of its border.
     int room = control.container ? widgets.at(*control.container)->width() * kTwipsPerPixel
                                  : layout.clientWidth;
+    int margin = control.container ? 4 : 2;
     for (const ControlLayoutOf<Id>& other : layout.controls) {
       const bool sameContainer = other.container == control.container && other.id != control.id;
       const bool overlapsRows =
           other.top < control.top + control.height && control.top < other.top + other.height;
-      if (sameContainer && overlapsRows && other.left >= control.left + control.width) {
-        room = std::min(room, other.left);
+      if (sameContainer && overlapsRows && other.left >= control.left + control.width &&
+          other.left < room) {
+        room = other.left;
+        margin = 2;
       }
     }
-    const int available = (room - control.left) / kTwipsPerPixel - 2;
+    const int available = (room - control.left) / kTwipsPerPixel - margin;
     const int needed = widget->sizeHint().width();
     if (needed > widget->width()) widget->resize(std::min(needed, available), widget->height());
   }

@@ -1,0 +1,35 @@
+#include <algorithm>
+
+#include "tests/fakes.h"
+#include "tests/form1_view_contract.h"
+
+namespace quenzart::testing {
+namespace {
+
+class FakeViewUnderTest final : public ViewUnderTest {
+ public:
+  Form1View& view() override { return view_; }
+  bool IsEnabled(ControlId button) override { return view_.disabled.count(button) == 0; }
+  std::u16string Caption(ControlId label) override { return view_.texts.at(label); }
+  // An edit box clamps a selection to its text.
+  std::u16string SelectedText(ControlId textBox) override {
+    const std::u16string& text = view_.texts.at(textBox);
+    const std::size_t start = std::min(view_.selection.first, text.size());
+    return text.substr(start, view_.selection.second);
+  }
+
+ private:
+  Journal journal_;
+  FakeView view_{journal_};
+};
+
+INSTANTIATE_TEST_SUITE_P(Recording, Form1ViewContract,
+                         ::testing::Values(ViewFactory{"RecordingView",
+                                                       [] {
+                                                         return std::unique_ptr<ViewUnderTest>(
+                                                             std::make_unique<FakeViewUnderTest>());
+                                                       }}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace quenzart::testing

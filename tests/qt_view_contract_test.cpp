@@ -1,0 +1,50 @@
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "platform/qt/form1_window.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/text_box_text.h"
+#include "tests/form1_view_contract.h"
+
+namespace quenzart::testing {
+namespace {
+
+class QtViewUnderTest final : public ViewUnderTest {
+ public:
+  Form1View& view() override { return window_; }
+  bool IsEnabled(ControlId button) override { return window_.Widget(button)->isEnabled(); }
+  std::u16string Caption(ControlId label) override {
+    return FromQString(qobject_cast<QLabel*>(window_.Widget(label))->text());
+  }
+  std::u16string SelectedText(ControlId textBox) override {
+    QWidget* widget = window_.Widget(textBox);
+    if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
+      return PanelTextFromDocument(FromQString(box->textCursor().selectedText()));
+    }
+    return FromQString(qobject_cast<QLineEdit*>(widget)->selectedText());
+  }
+
+ private:
+  Form1Window window_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Qt, Form1ViewContract,
+                         ::testing::Values(ViewFactory{"QtWindow",
+                                                       [] {
+                                                         return std::unique_ptr<ViewUnderTest>(
+                                                             std::make_unique<QtViewUnderTest>());
+                                                       }}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace quenzart::testing
+
+int main(int argc, char** argv) {
+  // No display is needed, also when the tests are listed.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
