@@ -232,11 +232,11 @@ int Run(const Plan& plan) {
       "launch of the same program; restore: one read and one parse of the decoded file.\n");
   if (!plan.windowsBuilds.empty()) {
     std::printf(
-        "Windows, under Wine: start-up to first paint: from CreateProcessW to the program's\n"
-        "first idle (WaitForInputIdle: window shown and painted), against a bare window of the\n"
-        "panel's client size and caption with one label in 宋体 10.5 pt; Start: the same bytes\n"
-        "written with the same durability (flush, move with write-through) and one hidden "
-        "launch.\n");
+        "Windows, under Wine: start-up to first paint: from CreateProcessW until a visible\n"
+        "top-level window of the process and all its controls have no update region left,\n"
+        "against a bare window of the panel's client size and caption with one label in\n"
+        "宋体 10.5 pt; Start: the same bytes written with the same durability (flush, move\n"
+        "with write-through) and one hidden launch of the same program.\n");
     for (const std::string& note : windowsNotes) std::printf("%s\n", note.c_str());
   }
   const bool allMet = importsMet && std::all_of(figures.begin(), figures.end(), MeetsGoal);

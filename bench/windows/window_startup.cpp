@@ -4,10 +4,12 @@
 //   bench-window-startup PRODUCT.exe FLOOR.exe DIRECTORY PAIRS
 //
 // Each run starts the program afresh in DIRECTORY and times, from just before
-// CreateProcessW, until the program is first idle for input
-// (WaitForInputIdle): its window created, shown and painted, its queue empty.
-// It then checks that the program shows a top-level window, closes that window
-// and waits for the program to end. One line per run:
+// CreateProcessW, until its first paint is done: a visible top-level window
+// of the process whose update region is empty, and that of every visible
+// control in it. WaitForInputIdle is waited for first, but it is not enough
+// alone: under Wine a program can be idle for a moment before it shows its
+// window. Then the window is closed and the program waited for. One line per
+// run:
 //
 //   product|floor FIRST_PAINT_MS WHOLE_PROCESS_MS PROCESSOR_MS
 
@@ -22,10 +24,14 @@
 
 namespace {
 
-double Milliseconds(LONGLONG ticks) {
+LONGLONG TicksPerSecond() {
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(ticks) * 1000.0 / static_cast<double>(frequency.QuadPart);
+  return frequency.QuadPart;
+}
+
+double Milliseconds(LONGLONG ticks) {
+  return static_cast<double>(ticks) * 1000.0 / static_cast<double>(TicksPerSecond());
 }
 
 LONGLONG Now() {
@@ -58,6 +64,24 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
   return TRUE;
 }
 
+BOOL CALLBACK FindUnpaintedControl(HWND control, LPARAM parameter) {
+  if (IsWindowVisible(control) && GetUpdateRect(control, nullptr, FALSE)) {
+    *reinterpret_cast<bool*>(parameter) = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The process's window when it is shown and painted, controls included.
+HWND PaintedWindow(DWORD processId) {
+  WindowSearch search{processId, nullptr};
+  EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+  if (search.found == nullptr || GetUpdateRect(search.found, nullptr, FALSE)) return nullptr;
+  bool unpainted = false;
+  EnumChildWindows(search.found, FindUnpaintedControl, reinterpret_cast<LPARAM>(&unpainted));
+  return unpainted ? nullptr : search.found;
+}
+
 std::string Narrow(const std::wstring& text) {
   std::string narrow;
   for (const wchar_t c : text) narrow += c < 128 ? static_cast<char>(c) : '?';
@@ -76,18 +100,20 @@ void RunOnce(const char* role, const std::wstring& program, const std::wstring& 
                              std::to_string(GetLastError()));
   }
   CloseHandle(process.hThread);
-  const DWORD idle = WaitForInputIdle(process.hProcess, 60'000);
+  WaitForInputIdle(process.hProcess, 60'000);
+  HWND window = PaintedWindow(process.dwProcessId);
+  const LONGLONG deadline = started + 60 * TicksPerSecond();
+  while (window == nullptr && WaitForSingleObject(process.hProcess, 1) == WAIT_TIMEOUT) {
+    window = PaintedWindow(process.dwProcessId);
+    if (window == nullptr && Now() > deadline) break;
+  }
   const LONGLONG painted = Now();
 
-  WindowSearch search{process.dwProcessId, nullptr};
-  EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
   std::string failure;
-  if (idle != 0) {
-    failure = "was never idle";
-  } else if (search.found == nullptr) {
-    failure = "was idle before it showed a window";
+  if (window == nullptr) {
+    failure = "showed no painted window";
   } else {
-    PostMessageW(search.found, WM_CLOSE, 0, 0);
+    PostMessageW(window, WM_CLOSE, 0, 0);
   }
   if (WaitForSingleObject(process.hProcess, 30'000) != WAIT_OBJECT_0) {
     // Ends the process this program started, by its handle.
