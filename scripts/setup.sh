@@ -119,15 +119,31 @@ quenzart_build_windows() {
 # locale of the calls below), Wine's own fonts, and no display needed.
 QUENZART_WINEPREFIX=$QUENZART_WINDOWS_BUILD/wineprefix
 
+# Wine takes the ANSI code page and the encoding of Unix file names from the
+# locale. Without the glibc locale zh_CN.UTF-8 it gets code page 1252 from LANG
+# and cannot name files outside ASCII; a private copy of that locale (LOCPATH)
+# needs no change to the system.
+QUENZART_LOCALES=$QUENZART_WINDOWS_BUILD/locale
+QUENZART_WINDOWS_PACKAGES+=(locales)  # the sources that localedef reads
+
+quenzart_make_locale() {
+  [ -d "$QUENZART_LOCALES/zh_CN.UTF-8" ] && return 0
+  mkdir -p "$QUENZART_LOCALES"
+  localedef -i zh_CN -f UTF-8 "$QUENZART_LOCALES/zh_CN.UTF-8" 2>/dev/null ||
+    [ -d "$QUENZART_LOCALES/zh_CN.UTF-8" ]
+}
+
 quenzart_wine_env() {
   export WINEPREFIX=$QUENZART_WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  unset LC_ALL LC_CTYPE
-  export LANG=zh_CN.UTF-8
+  export LOCPATH=$QUENZART_LOCALES
+  unset LC_CTYPE
+  export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 2>/dev/null
 }
 
 # Starts the prefix's server with nothing inherited (ctest under Wine crawls
 # when Wine's helpers hold its output pipe), creating the prefix the first time.
 quenzart_wine_start() {
+  quenzart_make_locale || echo "Cannot make the zh_CN.UTF-8 locale: Wine will use code page 1252" >&2
   (
     quenzart_wine_env
     mkdir -p "$WINEPREFIX"

@@ -4,6 +4,7 @@
 
 #include "platform/posix/codec_posix.h"
 #include "platform/posix/profile_reader_posix.h"
+#include "tests/profile_lookup_cases.h"
 #include "tests/test_support.h"
 
 namespace quenzart {
@@ -41,46 +42,13 @@ TEST_F(PosixProfileReaderTest, MissingFileSectionAndKeyGiveTheEmptyText) {
   EXPECT_EQ(Lookup("Last", "Port", (directory / "no-such-dir" / "x.ini").string()).second, 0u);
 }
 
-TEST_F(PosixProfileReaderTest, FileEncodings) {
-  const struct {
-    const char* name;
-    std::string bytes;
-  } files[] = {
-      {"code page 936", "[Last]\r\nServerName=\xBB\xB6\xD3\xAD\r\n"},
-      {"UTF-8 with mark", "\xEF\xBB\xBF[Last]\r\nServerName=\xE6\xAC\xA2\xE8\xBF\x8E\r\n"},
-      {"UTF-16LE with mark",
-       std::string(
-           "\xFF\xFE[\0L\0a\0s\0t\0]\0\n\0S\0e\0r\0v\0e\0r\0N\0a\0m\0e\0=\0\x22\x6B\xCE\x8F", 42)},
-  };
-  for (const auto& file : files) {
-    WriteFileBytes(path, file.bytes);
-    EXPECT_EQ(Value("last", "ServerName"), "\xBB\xB6\xD3\xAD") << file.name;  // 欢迎 in CP936
-  }
-}
-
-TEST_F(PosixProfileReaderTest, ATrailByteNeverClosesASectionName) {
-  // 乚 is 0x81 0x5D in code page 936: its second byte is "]".
-  WriteFileBytes(path, "[\x81\x5D\x41]\r\nK=v\r\n");
-  EXPECT_EQ(Value("\x81\x5D\x41", "K"), "v");
-}
-
-TEST_F(PosixProfileReaderTest, ValuesAreCutTo254BytesAndNeverHalfACharacter) {
-  const struct {
-    std::string value;
-    std::string expected;
-  } cases[] = {
-      {std::string(254, 'a'), std::string(254, 'a')},
-      {std::string(255, 'a'), std::string(254, 'a')},
-      {std::string(1000, 'a'), std::string(254, 'a')},
-      // 253 single bytes and a double-byte character: the character does not fit.
-      {std::string(253, 'a') + "\xBB\xB6", std::string(253, 'a')},
-      {std::string(252, 'a') + "\xBB\xB6", std::string(252, 'a') + "\xBB\xB6"},
-  };
-  for (const auto& c : cases) {
-    WriteFileBytes(path, "[Last]\r\nMotdLine=" + c.value + "\r\n");
-    const auto [value, count] = Lookup("Last", "MotdLine", path);
-    EXPECT_EQ(value, c.expected) << c.value.size();
-    EXPECT_EQ(count, c.expected.size());
+// The same table drives the tests of Windows' own lookup.
+TEST_F(PosixProfileReaderTest, AgreesWithTheSharedTable) {
+  for (const auto& c : ::quenzart::testing::ProfileLookupCases()) {
+    WriteFileBytes(path, c.file);
+    const auto [value, count] = Lookup(c.section, c.key, path);
+    EXPECT_EQ(value, c.expected) << c.name;
+    EXPECT_EQ(count, c.expected.size()) << c.name;
   }
 }
 

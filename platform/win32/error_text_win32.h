@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quenzart {
+
+// The reason of a failed system call in words for the operator: the common
+// ones in Chinese, others in the system's own text.
+std::u16string ReasonFromWin32Error(std::uint32_t error);
+
+}  // namespace quenzart

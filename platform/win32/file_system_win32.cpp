@@ -1,0 +1,138 @@
+#include "platform/win32/file_system_win32.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+
+#include "platform/win32/codec_win32.h"
+#include "platform/win32/error_text_win32.h"
+
+namespace quenzart {
+namespace {
+
+std::wstring TemporaryNameFor(const std::wstring& target) {
+  static std::atomic<unsigned> counter{0};
+  const auto separator = target.find_last_of(L"\\/:");
+  const std::wstring folder =
+      separator == std::wstring::npos ? L"" : target.substr(0, separator + 1);
+  const std::wstring base = separator == std::wstring::npos ? target : target.substr(separator + 1);
+  return folder + L"." + base + L".new-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+         std::to_wstring(counter++);
+}
+
+// Why a move over the target was refused. Windows says "access denied" both
+// for a read-only file and, on some versions, for one that another program
+// holds open; the operator needs to know which.
+DWORD ReasonForRefusedReplace(const std::wstring& target, DWORD error) {
+  if (error != ERROR_ACCESS_DENIED) return error;
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return ERROR_FILE_READ_ONLY;
+  }
+  const HANDLE probe =
+      CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    return error;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : error;
+}
+
+class Win32TextFile final : public TextFile {
+ public:
+  Win32TextFile(HANDLE handle, std::wstring temporary, std::wstring target, std::u16string name,
+                const AnsiCodec& codec)
+      : handle_(handle),
+        temporary_(std::move(temporary)),
+        target_(std::move(target)),
+        name_(std::move(name)),
+        codec_(codec) {}
+
+  ~Win32TextFile() override {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    if (!committed_) DeleteFileW(temporary_.c_str());
+  }
+
+  Outcome Write(std::u16string_view text) override {
+    if (handle_ == INVALID_HANDLE_VALUE) return Failed(u"写入文件", ERROR_INVALID_HANDLE);
+    const std::string bytes = codec_.Encode(text);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+      DWORD written = 0;
+      if (!WriteFile(handle_, bytes.data() + done, piece, &written, nullptr)) {
+        return Failed(u"写入文件", GetLastError());
+      }
+      done += written;
+    }
+    return std::nullopt;
+  }
+
+  Outcome Close() override {
+    if (handle_ == INVALID_HANDLE_VALUE) return Failed(u"保存文件", ERROR_INVALID_HANDLE);
+    if (!FlushFileBuffers(handle_)) return Failed(u"保存文件", GetLastError());
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(handle)) return Failed(u"保存文件", GetLastError());
+    // Windows refuses to replace a read-only file; say so before trying, since
+    // not every implementation of the call refuses.
+    const DWORD attributes = GetFileAttributesW(target_.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      return Failed(u"保存文件", ERROR_FILE_READ_ONLY);
+    }
+    if (!MoveFileExW(temporary_.c_str(), target_.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return Failed(u"保存文件", ReasonForRefusedReplace(target_, GetLastError()));
+    }
+    committed_ = true;
+    return std::nullopt;
+  }
+
+ private:
+  Failure Failed(std::u16string_view action, DWORD error) const {
+    return Failure{std::u16string(action), name_, ReasonFromWin32Error(error)};
+  }
+
+  HANDLE handle_;
+  std::wstring temporary_;
+  std::wstring target_;
+  std::u16string name_;
+  const AnsiCodec& codec_;
+  bool committed_ = false;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<TextFile>> Win32FileSystem::CreateTextFile(std::u16string_view name) {
+  const std::wstring target = ToWide(name);
+  auto failed = [&](DWORD error) {
+    return Failure{u"创建文件", std::u16string(name), ReasonFromWin32Error(error)};
+  };
+  // Only the move would find a folder in the way; say so before writing.
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return failed(ERROR_DIRECTORY);
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::wstring temporary = TemporaryNameFor(target);
+    // No sharing: nobody reads the text before it is complete.
+    const HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      return std::unique_ptr<TextFile>(std::make_unique<Win32TextFile>(
+          handle, std::move(temporary), target, std::u16string(name), codec_));
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return failed(error);
+  }
+  return failed(ERROR_FILE_EXISTS);
+}
+
+bool Win32FileSystem::FileExists(std::u16string_view name) {
+  const DWORD attributes = GetFileAttributesW(ToWide(name).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace quenzart

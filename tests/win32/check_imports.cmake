@@ -1,0 +1,37 @@
+# Fails unless every given program imports only DLLs that come with Windows:
+# a program linked against the compiler's own DLLs (libstdc++, libgcc,
+# libwinpthread) would not start on a machine without them.
+#   cmake -DOBJDUMP=... -DPROGRAMS=a.exe;b.exe -P check_imports.cmake
+cmake_minimum_required(VERSION 3.25)
+set(windows_dlls
+  advapi32.dll comctl32.dll comdlg32.dll gdi32.dll iphlpapi.dll kernel32.dll msvcrt.dll
+  ntdll.dll ole32.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll userenv.dll uxtheme.dll
+  version.dll ws2_32.dll)
+
+set(problems "")
+foreach(program IN LISTS PROGRAMS)
+  execute_process(COMMAND ${OBJDUMP} -p ${program}
+    OUTPUT_VARIABLE dump RESULT_VARIABLE status ERROR_VARIABLE error)
+  if(NOT status EQUAL 0)
+    string(APPEND problems "${program}: objdump failed: ${error}\n")
+    continue()
+  endif()
+  string(REGEX MATCHALL "DLL Name: [^\r\n]+" names "${dump}")
+  if(NOT names)
+    string(APPEND problems "${program}: no import table found\n")
+  endif()
+  foreach(entry IN LISTS names)
+    string(REGEX REPLACE "DLL Name: " "" dll "${entry}")
+    string(STRIP "${dll}" dll)
+    string(TOLOWER "${dll}" dll_lower)
+    # The C runtime's API sets are part of Windows 10 and later.
+    if(NOT dll_lower IN_LIST windows_dlls AND NOT dll_lower MATCHES "^api-ms-win-")
+      string(APPEND problems "${program}: imports ${dll}, which Windows does not provide\n")
+    endif()
+  endforeach()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "${problems}")
+endif()
+list(LENGTH PROGRAMS count)
+message(STATUS "${count} programs import only Windows' own DLLs")

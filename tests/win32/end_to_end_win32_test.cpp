@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <filesystem>
+
+#include "panel/form1.h"
+#include "platform/native_platform.h"
+#include "platform/win32/process_launcher_win32.h"
+#include "tests/fakes.h"
+#include "tests/test_support.h"
+#include "tests/win32/win32_test_support.h"
+
+namespace quenzart {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using ::quenzart::testing::FakeProgram;
+using ::quenzart::testing::FakeView;
+using ::quenzart::testing::Journal;
+using ::quenzart::testing::OwnProcess;
+using ::quenzart::testing::WaitUntil;
+using C = ControlId;
+
+class Winsock {
+ public:
+  Winsock() { WSAStartup(MAKEWORD(2, 2), &data_); }
+  ~Winsock() { WSACleanup(); }
+
+ private:
+  WSADATA data_{};
+};
+
+sockaddr_in Loopback(int port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<u_short>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
+}
+
+// A TCP port on 127.0.0.1 that was free a moment ago.
+int FreeLoopbackPort() {
+  const SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address = Loopback(0);
+  int length = sizeof address;
+  int port = 0;
+  if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  closesocket(probe);
+  return port;
+}
+
+// The whole answer of a GET / on 127.0.0.1:port, or "" when nothing answers.
+std::string HttpGetLoopback(int port) {
+  const SOCKET connection = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  const sockaddr_in address = Loopback(port);
+  std::string answer;
+  if (connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    const std::string request = "GET / HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+    send(connection, request.data(), static_cast<int>(request.size()), 0);
+    char chunk[4096];
+    int got = 0;
+    while ((got = recv(connection, chunk, sizeof chunk, 0)) > 0) answer.append(chunk, got);
+  }
+  closesocket(connection);
+  return answer;
+}
+
+// The panel's handlers over the real platform with the stand-in server as
+// quenzartsrv.exe in the panel's current folder: Start, the status page on
+// 127.0.0.1, and Stop through the platform's own stop.
+class Win32EndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (GetACP() != 936) GTEST_SKIP() << "needs the ANSI code page 936, not " << GetACP();
+    if (!FindProcessesByImageName(u"quenzartsrv.exe").empty()) {
+      GTEST_SKIP() << "a quenzartsrv.exe that this test did not start is running";
+    }
+    fs::copy_file(::quenzart::testing::TestProgramFolder() / "standin-server.exe",
+                  directory / "quenzartsrv.exe");
+  }
+
+  // The server that the test's own Start launched: the only one of its name,
+  // since none ran before.
+  std::unique_ptr<OwnProcess> StartedServer() {
+    std::vector<std::uint32_t> found;
+    WaitUntil([&] { return (found = FindProcessesByImageName(u"quenzartsrv.exe")).size() == 1; },
+              10s);
+    if (found.size() != 1) return nullptr;
+    return std::make_unique<OwnProcess>(found.front());
+  }
+
+  Winsock winsock;
+  ::quenzart::testing::TemporaryDirectory directory;
+  ::quenzart::testing::CurrentDirectoryScope inDirectory{directory.path()};
+  Journal journal;
+  FakeProgram program{journal};
+  FakeView view{journal};
+  NativePlatform native{program};
+};
+
+TEST_F(Win32EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
+  Form1 form(view, native.platform());
+  form.Load();
+  const std::string port = std::to_string(FreeLoopbackPort());
+  view.SetText(C::Text1_4, std::u16string(port.begin(), port.end()));
+  view.SetText(C::Text1_0, u"端到端");
+  view.SetText(C::Text2, u"第一行\r\nsecond");
+
+  form.command1_Click();
+  ASSERT_TRUE(program.reports.empty()) << journal.back();
+  EXPECT_TRUE(form.ServerRunning);
+  const auto server = StartedServer();
+  ASSERT_NE(server, nullptr);
+
+  std::string page;
+  ASSERT_TRUE(WaitUntil([&] { return !(page = HttpGetLoopback(std::stoi(port))).empty(); }, 10s));
+  EXPECT_NE(page.find("200 OK"), std::string::npos);
+  EXPECT_NE(page.find("端到端"), std::string::npos);
+  EXPECT_NE(page.find("第一行"), std::string::npos);
+
+  form.command2_Click();
+  EXPECT_TRUE(program.reports.empty()) << journal.back();
+  EXPECT_FALSE(form.ServerRunning);
+  EXPECT_EQ(view.texts.at(C::Label4), u"Quenzart服务器端已停止运行");
+  EXPECT_TRUE(server->EndsWithin(5s));
+  EXPECT_TRUE(HttpGetLoopback(std::stoi(port)).empty());
+}
+
+TEST_F(Win32EndToEndTest, ExitInTheRunningStateStopsTheServer) {
+  Form1 form(view, native.platform());
+  const std::string port = std::to_string(FreeLoopbackPort());
+  view.SetText(C::Text1_4, std::u16string(port.begin(), port.end()));
+  form.command1_Click();
+  ASSERT_TRUE(program.reports.empty()) << journal.back();
+  const auto server = StartedServer();
+  ASSERT_NE(server, nullptr);
+  form.command4_Click();
+  EXPECT_EQ(journal.back(), "end program");
+  EXPECT_TRUE(server->EndsWithin(5s));
+}
+
+}  // namespace
+}  // namespace quenzart

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/win32/process_launcher_win32.h"
+#include "tests/test_support.h"
+#include "tests/win32/win32_test_support.h"
+
+namespace quenzart {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using ::quenzart::testing::CopyRecordingProgram;
+using ::quenzart::testing::CurrentDirectoryScope;
+using ::quenzart::testing::OwnProcess;
+using ::quenzart::testing::TemporaryDirectory;
+using ::quenzart::testing::WaitForRecord;
+
+std::u16string U16(const std::wstring& text) {
+  return std::u16string(text.begin(), text.end());
+}
+
+// Names that no other test and no other program uses, so that a stop can
+// only ever find the processes that the test itself started.
+std::wstring UniqueName(const std::wstring& stem) {
+  static int counter = 0;
+  return stem + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
+}
+
+bool DebuggerIsInstalled() {
+  wchar_t found[MAX_PATH];
+  return SearchPathW(nullptr, L"ntsd.exe", nullptr, MAX_PATH, found, nullptr) != 0;
+}
+
+class Win32LauncherTest : public ::testing::Test {
+ protected:
+  TemporaryDirectory directory;
+  CurrentDirectoryScope inDirectory{directory.path()};
+  Win32ProcessLauncher launcher;
+
+  // A recording program started by the test itself, waiting to be ended.
+  std::unique_ptr<OwnProcess> StartWaiting(const fs::path& folder, const std::wstring& fileName) {
+    fs::create_directories(folder);
+    const fs::path program = CopyRecordingProgram(folder, fileName);
+    auto process = std::make_unique<OwnProcess>(program, L"--wait", folder);
+    // Running for sure once it has written its record.
+    EXPECT_FALSE(WaitForRecord(folder, program.stem().wstring()).empty());
+    return process;
+  }
+};
+
+TEST_F(Win32LauncherTest, StartsTheProgramHiddenOrMinimizedInTheCurrentFolder) {
+  const struct {
+    ShowMode mode;
+    const char* show;
+  } cases[] = {{ShowMode::Hide, "0"}, {ShowMode::ShowMinimized, "2"}};
+  for (const auto& c : cases) {
+    const std::wstring name = UniqueName(L"launched");
+    CopyRecordingProgram(directory.path(), name + L".exe");
+    // Found by the system's search in the current folder, arguments as given.
+    const std::wstring commandLine = name + L".exe first \"two words\"  x";
+    ASSERT_EQ(launcher.Launch(U16(commandLine), c.mode), std::nullopt);
+
+    auto record = WaitForRecord(directory.path(), name);
+    ASSERT_FALSE(record.empty()) << c.show;
+    EXPECT_EQ(std::stoul(record["flags"]) & STARTF_USESHOWWINDOW, 1u);
+    EXPECT_EQ(record["show"], c.show);
+    EXPECT_TRUE(fs::equivalent(fs::u8path(record["cwd"]), directory.path())) << record["cwd"];
+    EXPECT_EQ(fs::u8path(record["cmd"]).wstring(), commandLine);
+  }
+}
+
+TEST_F(Win32LauncherTest, AProgramThatCannotBeStartedIsAFailureNamingItAndWhy) {
+  testing::WriteFileBytes(directory / "not-a-program.exe", "just text");
+  const struct {
+    std::u16string commandLine;
+    Failure expected;
+  } cases[] = {
+      {u"quenzart-no-such-program.exe --flag",
+       {u"启动程序", u"quenzart-no-such-program.exe", u"找不到该程序"}},
+      {u"not-a-program.exe", {u"启动程序", u"not-a-program.exe", u"不是可以执行的程序"}},
+      {u"   ", {u"启动程序", u"   ", u"命令行中没有程序名"}},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = launcher.Launch(c.commandLine, ShowMode::Hide);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(*outcome, c.expected);
+  }
+}
+
+TEST_F(Win32LauncherTest, WithoutADebuggerTheStopEndsTheOneProcessOfThatName) {
+  if (DebuggerIsInstalled()) GTEST_SKIP() << "ntsd is installed here; the stop uses it";
+  const std::wstring name = UniqueName(L"QzStopTarget");
+  const std::wstring bystanderName = UniqueName(L"QzBystander");
+  auto target = StartWaiting(directory / "target", name + L".EXE");
+  auto bystander = StartWaiting(directory / "bystander", bystanderName + L".exe");
+
+  // The name in the command line differs in the case of its letters.
+  std::wstring lowerName = name + L".exe";
+  for (wchar_t& c : lowerName) c = static_cast<wchar_t>(towlower(c));
+  ASSERT_EQ(launcher.Launch(u"ntsd -noshell -c q -pn " + U16(lowerName), ShowMode::Hide),
+            std::nullopt);
+  ASSERT_TRUE(target->EndsWithin(5s));
+  EXPECT_EQ(target->ExitCode(), static_cast<DWORD>(DBG_TERMINATE_PROCESS));
+  EXPECT_FALSE(bystander->EndsWithin(200ms));
+}
+
+TEST_F(Win32LauncherTest, WithoutADebuggerTheStopEndsNothingWhenTheNameIsNotUnique) {
+  if (DebuggerIsInstalled()) GTEST_SKIP() << "ntsd is installed here; the stop uses it";
+  const std::wstring name = UniqueName(L"QzTwin") + L".exe";
+  auto first = StartWaiting(directory / "first", name);
+  auto second = StartWaiting(directory / "second", name);
+  EXPECT_EQ(FindProcessesByImageName(U16(name)).size(), 2u);
+
+  ASSERT_EQ(launcher.Launch(u"ntsd -noshell -c q -pn " + U16(name), ShowMode::Hide), std::nullopt);
+  EXPECT_FALSE(first->EndsWithin(500ms));
+  EXPECT_FALSE(second->EndsWithin(0ms));
+
+  // None of that name: nothing to end, and no failure either.
+  EXPECT_EQ(launcher.Launch(u"ntsd -noshell -c q -pn " + U16(UniqueName(L"QzNobody")) + u".exe",
+                            ShowMode::Hide),
+            std::nullopt);
+}
+
+TEST_F(Win32LauncherTest, APresentDebuggerIsStartedWithTheStopCommandLineAsItStands) {
+  // A recording debugger in the current folder, which the search reaches
+  // before the system folders and PATH.
+  CopyRecordingProgram(directory.path(), L"ntsd.exe");
+  const std::wstring name = UniqueName(L"QzDebugged") + L".exe";
+  auto target = StartWaiting(directory / "target", name);
+
+  const std::wstring commandLine = L"ntsd -noshell -c q -pn " + name;
+  ASSERT_EQ(launcher.Launch(U16(commandLine), ShowMode::Hide), std::nullopt);
+  auto record = WaitForRecord(directory.path(), L"ntsd");
+  ASSERT_FALSE(record.empty());
+  EXPECT_EQ(fs::u8path(record["cmd"]).wstring(), commandLine);
+  EXPECT_EQ(record["show"], "0");
+  // Ending the server is the debugger's business then, not the launcher's.
+  EXPECT_FALSE(target->EndsWithin(500ms));
+}
+
+TEST(DebuggerStopImageNameTest, OnlyThePanelsStopCommandLineIsCarriedOutWithoutTheDebugger) {
+  const struct {
+    std::u16string commandLine;
+    std::optional<std::u16string> imageName;
+  } cases[] = {
+      {u"ntsd -noshell -c q -pn quenzartsrv.exe", u"quenzartsrv.exe"},
+      {u"NTSD.EXE -noshell -c q -pn \"my server.exe\"", u"my server.exe"},
+      {u"ntsd -c q -pn quenzartsrv.exe", u"quenzartsrv.exe"},
+      {u"ntsd -noshell -pn quenzartsrv.exe", std::nullopt},       // does not quit
+      {u"ntsd -noshell -c g -pn quenzartsrv.exe", std::nullopt},  // another command
+      {u"ntsd -noshell -c q -p 1234", std::nullopt},              // by id
+      {u"ntsd -noshell -c q -pn a.exe -pn b.exe", std::nullopt},  // two names
+      {u"ntsd -noshell -c q -pn", std::nullopt},
+      {u"c:\\tools\\ntsd.exe -noshell -c q -pn a.exe", std::nullopt},  // a given path
+      {u"cdb -noshell -c q -pn quenzartsrv.exe", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DebuggerStopImageName(c.commandLine), c.imageName)
+        << std::string(c.commandLine.begin(), c.commandLine.end());
+  }
+}
+
+}  // namespace
+}  // namespace quenzart

@@ -1,0 +1,88 @@
+#include "tests/win32/win32_test_support.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace quenzart::testing {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+fs::path TestProgramFolder() {
+  wchar_t path[MAX_PATH * 4];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+  return fs::path(std::wstring(path, length)).parent_path();
+}
+
+fs::path CopyRecordingProgram(const fs::path& folder, const std::wstring& fileName) {
+  const fs::path copy = folder / fileName;
+  fs::copy_file(TestProgramFolder() / "recording_program.exe", copy,
+                fs::copy_options::overwrite_existing);
+  return copy;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds within) {
+  const auto deadline = std::chrono::steady_clock::now() + within;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+std::map<std::string, std::string> WaitForRecord(const fs::path& folder, const std::wstring& name) {
+  const fs::path path = folder / (name + L".record");
+  std::map<std::string, std::string> record;
+  if (!WaitUntil([&] { return fs::exists(path); }, 10s)) return record;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto equals = line.find('=');
+    if (equals != std::string::npos) record[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return record;
+}
+
+OwnProcess::OwnProcess(const fs::path& program, const std::wstring& arguments,
+                       const fs::path& folder) {
+  std::wstring commandLine = L"\"" + program.wstring() + L"\" " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(program.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                      nullptr, folder.wstring().c_str(), &startup, &started)) {
+    throw std::runtime_error("cannot start a test process");
+  }
+  CloseHandle(started.hThread);
+  handle_ = started.hProcess;
+  id_ = started.dwProcessId;
+}
+
+OwnProcess::OwnProcess(DWORD id)
+    : handle_(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION,
+                          FALSE, id)),
+      id_(id) {}
+
+OwnProcess::~OwnProcess() {
+  if (handle_ == nullptr) return;
+  if (!EndsWithin(0ms)) {
+    TerminateProcess(handle_, 1);
+    WaitForSingleObject(handle_, 5000);
+  }
+  CloseHandle(handle_);
+}
+
+bool OwnProcess::EndsWithin(std::chrono::milliseconds within) const {
+  return handle_ != nullptr &&
+         WaitForSingleObject(handle_, static_cast<DWORD>(within.count())) == WAIT_OBJECT_0;
+}
+
+DWORD OwnProcess::ExitCode() const {
+  DWORD code = 0;
+  GetExitCodeProcess(handle_, &code);
+  return code;
+}
+
+}  // namespace quenzart::testing

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace quenzart::testing {
+
+// The folder of the running test program; the programs that the tests start are
+// built beside it.
+std::filesystem::path TestProgramFolder();
+
+// The recording program (see recording_program.cpp) copied into a folder
+// under a name of the test's choosing; returns the copy's path.
+std::filesystem::path CopyRecordingProgram(const std::filesystem::path& folder,
+                                           const std::wstring& fileName);
+
+// What a recording program wrote into NAME.record in folder, once it is
+// there (empty when it does not appear within a few seconds).
+std::map<std::string, std::string> WaitForRecord(const std::filesystem::path& folder,
+                                                 const std::wstring& name);
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds within);
+
+// A process that the test starts itself; the test holds its handle, so it
+// can watch it, and ends it by that handle at the end if it still runs.
+class OwnProcess {
+ public:
+  OwnProcess(const std::filesystem::path& program, const std::wstring& arguments,
+             const std::filesystem::path& folder);
+  // Takes a process that was started elsewhere, by its id.
+  explicit OwnProcess(DWORD id);
+  ~OwnProcess();
+  OwnProcess(const OwnProcess&) = delete;
+  OwnProcess& operator=(const OwnProcess&) = delete;
+
+  bool valid() const { return handle_ != nullptr; }
+  DWORD id() const { return id_; }
+  bool EndsWithin(std::chrono::milliseconds within) const;
+  DWORD ExitCode() const;
+
+ private:
+  HANDLE handle_ = nullptr;
+  DWORD id_ = 0;
+};
+
+}  // namespace quenzart::testing
