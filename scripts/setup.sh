@@ -63,7 +63,7 @@ quenzart_configure_and_build() {
 # Cross-building for Windows and running those tests under Wine.
 QUENZART_WINDOWS_PACKAGES=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
-  wine wine64 wine32:i386
+  wine wine64 wine32:i386 fonts-wine
 )
 QUENZART_WINDOWS_BUILD=${QUENZART_WINDOWS_BUILD:-$QUENZART_ROOT/build-windows}
 QUENZART_WINDOWS_TARGETS=(win32 win64)
@@ -155,6 +155,12 @@ quenzart_wine_start() {
       cp -n /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
       wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f \
         </dev/null >/dev/null 2>&1
+      # The prefix's desktop was started before the null driver was chosen
+      # and cannot make windows: start it again with that driver.
+      wineserver -k </dev/null >/dev/null 2>&1
+      wineserver -w </dev/null >/dev/null 2>&1
+      wineserver -p </dev/null >/dev/null 2>&1
+      wine cmd /c exit </dev/null >/dev/null 2>&1
       touch "$WINEPREFIX/.quenzart-ready"
     fi
   )

@@ -1,0 +1,24 @@
+#include "platform/win32/about_window_win32.h"
+
+#include "panel/form2_layout.h"
+
+namespace quenzart {
+
+AboutWindowWin32::AboutWindowWin32()
+    : TopLevelWindow(PlanOf(Form2Layout()), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU) {
+  Create();
+}
+
+void AboutWindowWin32::Show() {
+  ShowWithFocusIn(static_cast<int>(AboutControlId::Command1));
+}
+
+HWND AboutWindowWin32::Control(AboutControlId id) const {
+  return controls().Control(static_cast<int>(id));
+}
+
+void AboutWindowWin32::OnClick(int key) {
+  if (key == static_cast<int>(AboutControlId::Command1)) Destroy();
+}
+
+}  // namespace quenzart

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "panel/form2_layout.h"
+#include "platform/win32/top_level_window.h"
+
+namespace quenzart {
+
+// Form2, the About window: fixed size, no minimize or maximize button, no
+// owner. Its OK button and its close button unload it: the window and its
+// controls are destroyed.
+class AboutWindowWin32 final : public TopLevelWindow {
+ public:
+  AboutWindowWin32();
+  // Shows the window and brings it to the front, the focus on OK.
+  void Show();
+  HWND Control(AboutControlId id) const;
+
+ protected:
+  void OnClick(int key) override;
+};
+
+}  // namespace quenzart

@@ -1,0 +1,136 @@
+#include "platform/win32/form1_window_win32.h"
+
+#include "panel/form1.h"
+#include "panel/form1_layout.h"
+#include "platform/win32/win32_text.h"
+
+namespace quenzart {
+namespace {
+
+// Sizable, minimizable, never maximized.
+constexpr DWORD kForm1Style =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
+
+}  // namespace
+
+Form1WindowWin32::Form1WindowWin32() : TopLevelWindow(PlanOf(Form1Layout()), kForm1Style) {
+  Create();
+}
+
+Form1WindowWin32::~Form1WindowWin32() {
+  ending_ = true;
+  about_.reset();
+  Destroy();
+}
+
+void Form1WindowWin32::ShowCentred() {
+  ShowWithFocusIn(static_cast<int>(ControlId::Text1_0));
+}
+
+void Form1WindowWin32::DestroyWindows() {
+  ending_ = true;
+  if (about_) about_->Destroy();
+  Destroy();
+}
+
+HWND Form1WindowWin32::Control(ControlId id) const {
+  return controls().Control(static_cast<int>(id));
+}
+
+AboutWindowWin32* Form1WindowWin32::About() const {
+  return about_ && about_->IsOpen() ? about_.get() : nullptr;
+}
+
+std::u16string Form1WindowWin32::Text(ControlId textBox) const {
+  HWND box = Control(textBox);
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
+  return FromWide(text);
+}
+
+void Form1WindowWin32::SetText(ControlId textBox, std::u16string_view text) {
+  SetWindowTextW(Control(textBox), ToWide(text).c_str());
+}
+
+bool Form1WindowWin32::IsSelected(ControlId option) const {
+  return SendMessageW(Control(option), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void Form1WindowWin32::Select(ControlId option) {
+  controls().SelectOption(static_cast<int>(option));
+}
+
+void Form1WindowWin32::SetEnabled(ControlId button, bool enabled) {
+  HWND control = Control(button);
+  const bool hadFocus = GetFocus() == control;
+  EnableWindow(control, enabled);
+  // A disabled button cannot keep the focus: it moves on in tab order.
+  if (!enabled && hadFocus) {
+    HWND next = GetNextDlgTabItem(Handle(), control, FALSE);
+    SetFocus(next != nullptr ? next : Handle());
+  }
+}
+
+void Form1WindowWin32::SetCaption(ControlId label, std::u16string_view caption) {
+  SetWindowTextW(Control(label), ToWide(caption).c_str());
+}
+
+void Form1WindowWin32::SetSelection(ControlId textBox, std::size_t start, std::size_t length) {
+  // The edit control counts a line break as its two characters, as the
+  // handlers do.
+  SendMessageW(Control(textBox), EM_SETSEL, start, start + length);
+}
+
+void Form1WindowWin32::ShowAboutWindow() {
+  if (About() == nullptr) about_ = std::make_unique<AboutWindowWin32>();
+  about_->Show();
+}
+
+LRESULT Form1WindowWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CLOSE:
+      // The handler ends the program; the window is destroyed with it.
+      if (!ending_ && form_ != nullptr) form_->Unload();
+      return 0;
+    case WM_SYSCOMMAND:
+      // Never maximized, whatever asks for it: the window has no maximize
+      // button, but the system's own shortcuts may still send the command.
+      if ((wParam & 0xFFF0) == SC_MAXIMIZE) return 0;
+      return TopLevelWindow::HandleMessage(message, wParam, lParam);
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      // Logging off or shutting down Windows closes the panel as its close
+      // button does.
+      if (wParam != 0 && !ending_ && form_ != nullptr) form_->Unload();
+      return 0;
+    default:
+      return TopLevelWindow::HandleMessage(message, wParam, lParam);
+  }
+}
+
+void Form1WindowWin32::OnClick(int key) {
+  if (form_ == nullptr || ending_) return;
+  switch (static_cast<ControlId>(key)) {
+    case ControlId::command1:
+      form_->command1_Click();
+      break;
+    case ControlId::command2:
+      form_->command2_Click();
+      break;
+    case ControlId::Command3:
+      form_->Command3_Click();
+      break;
+    case ControlId::command4:
+      form_->command4_Click();
+      break;
+    case ControlId::Command5:
+      form_->Command5_Click();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace quenzart

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+
+#include "panel/controls.h"
+#include "panel/form1_view.h"
+#include "platform/win32/about_window_win32.h"
+#include "platform/win32/top_level_window.h"
+
+namespace quenzart {
+
+class Form1;
+
+// The main window built from its layout table, created hidden. It forwards
+// the clicks and its closing to the handlers and does nothing else of its own.
+class Form1WindowWin32 final : public TopLevelWindow, public Form1View {
+ public:
+  Form1WindowWin32();
+  ~Form1WindowWin32() override;
+
+  void Connect(Form1& form) { form_ = &form; }
+  // Shows the window centred, with the focus in the first field.
+  void ShowCentred();
+  // Ends the program's windows: the About window and this one, with no
+  // event of the panel.
+  void DestroyWindows();
+
+  HWND Control(ControlId id) const;
+  // The About window while it is open, else null.
+  AboutWindowWin32* About() const;
+
+  std::u16string Text(ControlId textBox) const override;
+  void SetText(ControlId textBox, std::u16string_view text) override;
+  bool IsSelected(ControlId option) const override;
+  void Select(ControlId option) override;
+  void SetEnabled(ControlId button, bool enabled) override;
+  void SetCaption(ControlId label, std::u16string_view caption) override;
+  void SetSelection(ControlId textBox, std::size_t start, std::size_t length) override;
+  void ShowAboutWindow() override;
+
+ protected:
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnClick(int key) override;
+
+ private:
+  Form1* form_ = nullptr;
+  std::unique_ptr<AboutWindowWin32> about_;
+  bool ending_ = false;
+};
+
+}  // namespace quenzart

@@ -1,0 +1,221 @@
+#include "platform/win32/top_level_window.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/win32/resource_ids.h"
+#include "platform/win32/win32_text.h"
+
+namespace quenzart {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"QuenzartServerGuiWindow";
+
+// Functions of newer Windows versions, looked up at run time so that the
+// program still starts where they are missing.
+template <typename Function>
+Function User32Function(const char* name) {
+  const FARPROC address = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
+}
+
+UINT DpiOfWindow(HWND window) {
+  static const auto getDpiForWindow = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+  if (getDpiForWindow != nullptr) {
+    if (const UINT dpi = getDpiForWindow(window)) return dpi;
+  }
+  HDC dc = GetDC(window);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(window, dc);
+  return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+RECT WindowRectOfClient(int width, int height, DWORD style, UINT dpi) {
+  RECT rect{0, 0, width, height};
+  static const auto adjustForDpi =
+      User32Function<BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+  if (adjustForDpi != nullptr) {
+    adjustForDpi(&rect, style, FALSE, 0, dpi);
+  } else {
+    AdjustWindowRectEx(&rect, style, FALSE, 0);
+  }
+  return rect;
+}
+
+RECT PrimaryWorkArea() {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+  return info.rcWork;
+}
+
+void RegisterWindowClass() {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof existing;
+  if (GetClassInfoExW(instance, kWindowClass, &existing)) return;
+
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.hInstance = instance;
+  // The program's icon, when the program file carries it.
+  windowClass.hIcon = static_cast<HICON>(
+      LoadImageW(instance, MAKEINTRESOURCEW(QUENZART_PROGRAM_ICON), IMAGE_ICON,
+                 GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+  windowClass.hIconSm = static_cast<HICON>(
+      LoadImageW(instance, MAKEINTRESOURCEW(QUENZART_PROGRAM_ICON), IMAGE_ICON,
+                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  windowClass.lpszClassName = kWindowClass;
+  if (!RegisterClassExW(&windowClass)) throw std::runtime_error("无法注册窗口类");
+}
+
+}  // namespace
+
+TopLevelWindow::TopLevelWindow(WindowPlan plan, DWORD style)
+    : controls_(std::move(plan)), style_(style) {}
+
+TopLevelWindow::~TopLevelWindow() {
+  Destroy();
+}
+
+void TopLevelWindow::Create() {
+  RegisterWindowClass();
+  // Created on the primary screen, where it will be centred, so that it is
+  // laid out for that screen's DPI from the start.
+  const RECT work = PrimaryWorkArea();
+  const std::wstring caption = ToWide(controls_.plan().caption);
+  HWND window = CreateWindowExW(0, kWindowClass, caption.c_str(), style_, work.left, work.top, 100,
+                                100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (window == nullptr) throw std::runtime_error("无法创建窗口");
+  window_ = window;
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
+  const UINT dpi = DpiOfWindow(window);
+  controls_.Create(window, dpi);
+  SizeToClientArea(dpi, true);
+}
+
+void TopLevelWindow::ShowWithFocusIn(int key) {
+  if (window_ == nullptr) return;
+  ShowWindow(window_, SW_SHOW);
+  SetForegroundWindow(window_);
+  BringWindowToTop(window_);
+  lastFocus_ = controls_.Control(key);
+  SetFocus(lastFocus_);
+}
+
+void TopLevelWindow::Destroy() {
+  if (window_ != nullptr) DestroyWindow(window_);
+}
+
+void TopLevelWindow::SizeToClientArea(UINT dpi, bool centre) {
+  const WindowPlan& plan = controls_.plan();
+  const int clientWidth = PixelsOfTwips(plan.clientWidth, dpi);
+  const int clientHeight = PixelsOfTwips(plan.clientHeight, dpi);
+  const RECT frame = WindowRectOfClient(clientWidth, clientHeight, style_, dpi);
+  int width = frame.right - frame.left;
+  int height = frame.bottom - frame.top;
+  // Where the frame drawn differs from the one computed (a process that is
+  // not DPI aware keeps its frame at 96 DPI), the client area decides.
+  SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client;
+  GetClientRect(window_, &client);
+  width += clientWidth - client.right;
+  height += clientHeight - client.bottom;
+  UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+  int left = 0;
+  int top = 0;
+  if (centre) {
+    const RECT work = PrimaryWorkArea();
+    left = work.left + (work.right - work.left - width) / 2;
+    top = work.top + (work.bottom - work.top - height) / 2;
+  } else {
+    flags |= SWP_NOMOVE;
+  }
+  SetWindowPos(window_, nullptr, left, top, width, height, flags);
+}
+
+LRESULT TopLevelWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      // Only clicks of the table's controls; the dialog manager's IDOK and
+      // IDCANCEL for Enter and Esc come without a control and are ignored.
+      if (lParam != 0 && HIWORD(wParam) == BN_CLICKED) {
+        if (const auto key = controls_.KeyOfControlId(LOWORD(wParam))) {
+          const PlacedControl* control = controls_.PlacedControlOf(reinterpret_cast<HWND>(lParam));
+          if (control == nullptr) return 0;
+          if (control->kind == ControlKind::OptionButton)
+            controls_.MoveTabStopToSelectedOption(*key);
+          // A disabled button is never clicked, whatever sent the message.
+          const bool enabled = IsWindowEnabled(reinterpret_cast<HWND>(lParam));
+          if (control->kind == ControlKind::Button && enabled) OnClick(*key);
+        }
+      }
+      return 0;
+    case WM_CTLCOLORSTATIC: {
+      const PlacedControl* control = controls_.PlacedControlOf(reinterpret_cast<HWND>(lParam));
+      if (control == nullptr || !control->flags.highlight) break;
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window_, focus)) lastFocus_ = focus;
+      }
+      break;
+    case WM_SETFOCUS: {
+      HWND target = lastFocus_;
+      if (target == nullptr || !IsWindowEnabled(target)) {
+        target = GetNextDlgTabItem(window_, nullptr, FALSE);
+      }
+      if (target != nullptr) SetFocus(target);
+      return 0;
+    }
+    case WM_DPICHANGED: {
+      controls_.Layout(HIWORD(wParam));
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      SizeToClientArea(HIWORD(wParam), false);
+      return 0;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TopLevelWindow::Procedure(HWND window, UINT message, WPARAM wParam,
+                                           LPARAM lParam) {
+  auto* self = reinterpret_cast<TopLevelWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    self->window_ = nullptr;
+    self->lastFocus_ = nullptr;
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  try {
+    return self->HandleMessage(message, wParam, lParam);
+  } catch (const std::exception& error) {
+    // Nothing may escape into the system's code; the operator learns of it.
+    const std::wstring text = WideFromUtf8(error.what());
+    MessageBoxW(window, text.c_str(), L"QuenzartServer GUI", MB_OK | MB_ICONERROR);
+    return 0;
+  }
+}
+
+void DispatchWindowMessage(MSG& message) {
+  HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+  if (root != nullptr && IsDialogMessageW(root, &message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+}  // namespace quenzart

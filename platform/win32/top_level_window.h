@@ -1,0 +1,54 @@
+#pragma once
+
+#include <windows.h>
+
+#include "platform/win32/window_builder_win32.h"
+
+namespace quenzart {
+
+// A top-level window with its controls from a layout table: sized to its
+// client area at the DPI of the screen it is on, centred on the primary
+// screen, re-laid out when it moves to a screen of another DPI. It hands the
+// clicks of its buttons to OnClick and keeps the focus in the control that
+// had it when the window is activated again.
+class TopLevelWindow {
+ public:
+  virtual ~TopLevelWindow();
+  TopLevelWindow(const TopLevelWindow&) = delete;
+  TopLevelWindow& operator=(const TopLevelWindow&) = delete;
+
+  HWND Handle() const { return window_; }
+  bool IsOpen() const { return window_ != nullptr; }
+  // Shows the window, brings it to the front and puts the focus in a control.
+  void ShowWithFocusIn(int key);
+  // Destroys the window and its controls, with no event of the panel.
+  void Destroy();
+
+ protected:
+  TopLevelWindow(WindowPlan plan, DWORD style);
+  // Creates the window, hidden, with its controls. Called by the constructor
+  // of the derived window, so that its messages reach the derived class.
+  void Create();
+
+  virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // A click of a push button of the table.
+  virtual void OnClick(int key) = 0;
+
+  WindowControls& controls() { return controls_; }
+  const WindowControls& controls() const { return controls_; }
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void SizeToClientArea(UINT dpi, bool centre);
+
+  WindowControls controls_;
+  DWORD style_;
+  HWND window_ = nullptr;
+  HWND lastFocus_ = nullptr;
+};
+
+// Hands one message of the thread's queue to its window: the dialog keys (Tab,
+// the arrow keys) move between the controls of the window it is for.
+void DispatchWindowMessage(MSG& message);
+
+}  // namespace quenzart

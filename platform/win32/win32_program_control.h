@@ -1,0 +1,27 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include "platform/platform.h"
+
+namespace quenzart {
+
+// Message boxes titled "QuenzartServer GUI", and the end of the program
+// through the message loop.
+class Win32ProgramControl final : public ProgramControl {
+ public:
+  // onEnd destroys the program's windows when the program ends.
+  explicit Win32ProgramControl(std::function<void()> onEnd = {}) : onEnd_(std::move(onEnd)) {}
+
+  void SetMessageOwner(HWND owner) { owner_ = owner; }
+  void ReportFailure(std::u16string_view message) override;
+  void EndProgram() override;
+
+ private:
+  HWND owner_ = nullptr;
+  std::function<void()> onEnd_;
+};
+
+}  // namespace quenzart

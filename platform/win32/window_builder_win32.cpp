@@ -1,0 +1,238 @@
+#include "platform/win32/window_builder_win32.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+#include <stdexcept>
+
+#include "platform/win32/win32_text.h"
+
+namespace quenzart {
+namespace {
+
+UINT SystemDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+bool TakesFocus(ControlKind kind) {
+  return kind != ControlKind::Label && kind != ControlKind::Frame;
+}
+
+}  // namespace
+
+int PixelsOfTwips(int twips, UINT dpi) {
+  return MulDiv(twips, static_cast<int>(dpi), 1440);
+}
+
+WindowControls::WindowControls(WindowPlan plan) : plan_(std::move(plan)) {}
+
+WindowControls::~WindowControls() {
+  // The controls are gone with their window by now; their fonts go after them.
+  FreeFonts();
+}
+
+void WindowControls::Create(HWND window, UINT dpi) {
+  dpi_ = dpi;
+  std::vector<const PlacedControl*> order;
+  for (const PlacedControl& control : plan_.controls) {
+    if (!TakesFocus(control.kind)) order.push_back(&control);
+  }
+  std::vector<const PlacedControl*> focusable;
+  for (const PlacedControl& control : plan_.controls) {
+    if (TakesFocus(control.kind)) focusable.push_back(&control);
+  }
+  std::stable_sort(focusable.begin(), focusable.end(),
+                   [](auto* a, auto* b) { return a->tabIndex < b->tabIndex; });
+  order.insert(order.end(), focusable.begin(), focusable.end());
+
+  const PlacedControl* previous = nullptr;
+  for (const PlacedControl* control : order) {
+    const wchar_t* className = L"BUTTON";
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    DWORD extendedStyle = 0;
+    switch (control->kind) {
+      case ControlKind::Label:
+        // A caption too long for its box is cut, not wrapped out of sight.
+        className = L"STATIC";
+        style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX;
+        break;
+      case ControlKind::Frame:
+        style |= BS_GROUPBOX;
+        break;
+      case ControlKind::TextBox:
+        className = L"EDIT";
+        extendedStyle = WS_EX_CLIENTEDGE;
+        style |= WS_TABSTOP | WS_GROUP | (control->flags.centred ? ES_CENTER : ES_LEFT);
+        style |= control->flags.multiLine
+                     ? ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL
+                     : ES_AUTOHSCROLL;
+        break;
+      case ControlKind::OptionButton: {
+        // One group per frame: the first button of a frame opens it, and the
+        // control after the last one opens the next group.
+        const bool opensGroup = previous == nullptr ||
+                                previous->kind != ControlKind::OptionButton ||
+                                previous->container != control->container;
+        style |= BS_AUTORADIOBUTTON | (opensGroup ? WS_GROUP : 0) |
+                 (control->flags.selected ? WS_TABSTOP : 0);
+        break;
+      }
+      case ControlKind::Button:
+        // A plain push button: Enter and Esc click none of them.
+        style |= BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP;
+        break;
+    }
+    if (!control->flags.enabled) style |= WS_DISABLED;
+    const std::wstring caption = ToWide(control->caption);
+    HWND handle = CreateWindowExW(
+        extendedStyle, className, caption.c_str(), style, 0, 0, 0, 0, window,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + control->key)),
+        GetModuleHandleW(nullptr), nullptr);
+    if (handle == nullptr) throw std::runtime_error("无法创建窗口的控件");
+    if (control->kind == ControlKind::TextBox) {
+      // No length limit of the box's own: the largest the control allows.
+      SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);
+    }
+    if (control->kind == ControlKind::OptionButton && control->flags.selected) {
+      SendMessageW(handle, BM_SETCHECK, BST_CHECKED, 0);
+    }
+    controls_.emplace(control->key, handle);
+    if (TakesFocus(control->kind)) previous = control;
+  }
+  Layout(dpi);
+}
+
+void WindowControls::Layout(UINT dpi) {
+  dpi_ = dpi;
+  auto oldFonts = std::move(fonts_);
+  fonts_.clear();
+  for (const PlacedControl& control : plan_.controls) {
+    HWND handle = controls_.at(control.key);
+    SetWindowPos(handle, nullptr, PixelsOfTwips(control.left, dpi), PixelsOfTwips(control.top, dpi),
+                 PixelsOfTwips(control.width, dpi), PixelsOfTwips(control.height, dpi),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(handle, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(Font(control.fontPoints, control.flags.bold)), TRUE);
+  }
+  for (auto& [key, font] : oldFonts) DeleteObject(font);
+  for (const PlacedControl& control : plan_.controls) WidenToFitCaption(control);
+}
+
+std::optional<int> WindowControls::KeyOfControlId(int controlId) const {
+  const int key = controlId - kFirstControlId;
+  if (controls_.count(key) == 0) return std::nullopt;
+  return key;
+}
+
+const PlacedControl* WindowControls::PlacedControlOf(HWND control) const {
+  for (const PlacedControl& placed : plan_.controls) {
+    if (controls_.at(placed.key) == control) return &placed;
+  }
+  return nullptr;
+}
+
+void WindowControls::SelectOption(int key) {
+  const PlacedControl* selected = PlacedControlOf(controls_.at(key));
+  for (const PlacedControl& control : plan_.controls) {
+    if (control.kind != ControlKind::OptionButton || control.container != selected->container) {
+      continue;
+    }
+    SendMessageW(controls_.at(control.key), BM_SETCHECK,
+                 control.key == key ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+  MoveTabStopToSelectedOption(key);
+}
+
+void WindowControls::MoveTabStopToSelectedOption(int key) {
+  const PlacedControl* option = PlacedControlOf(controls_.at(key));
+  std::vector<HWND> group;
+  bool anySelected = false;
+  for (const PlacedControl& control : plan_.controls) {
+    if (control.kind != ControlKind::OptionButton || control.container != option->container) {
+      continue;
+    }
+    group.push_back(controls_.at(control.key));
+    anySelected |= SendMessageW(group.back(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
+  for (HWND button : group) {
+    // With none selected the first button keeps the frame reachable by Tab.
+    const bool stop = anySelected ? SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED
+                                  : button == group.front();
+    const LONG_PTR style = GetWindowLongPtrW(button, GWL_STYLE);
+    SetWindowLongPtrW(button, GWL_STYLE, stop ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+  }
+}
+
+HFONT WindowControls::Font(double points, bool bold) {
+  if (points <= 0) points = plan_.fontPoints;
+  const int tenths = static_cast<int>(std::lround(points * 10));
+  auto [entry, inserted] = fonts_.try_emplace({tenths, bold}, nullptr);
+  if (!inserted) return entry->second;
+
+  LOGFONTW font{};
+  if (tenths == 0) {
+    // A window without a font of its own takes the system's message font.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    font = metrics.lfMessageFont;
+    font.lfHeight = MulDiv(font.lfHeight, static_cast<int>(dpi_), static_cast<int>(SystemDpi()));
+  } else {
+    font.lfHeight = -MulDiv(tenths, static_cast<int>(dpi_), 720);
+    font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    font.lfCharSet = GB2312_CHARSET;
+    const std::wstring face = ToWide(kPanelFontFamily);
+    std::wcsncpy(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+  }
+  entry->second = CreateFontIndirectW(&font);
+  return entry->second;
+}
+
+void WindowControls::FreeFonts() {
+  for (auto& [key, font] : fonts_) DeleteObject(font);
+  fonts_.clear();
+}
+
+// Captions are laid out for 宋体's narrow Latin letters; where the font in use
+// needs more room, a label or option button grows to the right into free
+// space of its container, never over another control.
+void WindowControls::WidenToFitCaption(const PlacedControl& control) {
+  if (control.kind != ControlKind::Label && control.kind != ControlKind::OptionButton) return;
+  if (control.caption.empty()) return;
+  HWND handle = controls_.at(control.key);
+  const std::wstring caption = ToWide(control.caption);
+  HDC dc = GetDC(handle);
+  HGDIOBJ previousFont =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(handle, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+  SelectObject(dc, previousFont);
+  ReleaseDC(handle, dc);
+  int needed = extent.cx;
+  // The round box of an option button and the gap after it.
+  if (control.kind == ControlKind::OptionButton) needed += MulDiv(20, static_cast<int>(dpi_), 96);
+  if (needed <= PixelsOfTwips(control.width, dpi_)) return;
+
+  int room = plan_.clientWidth;
+  for (const PlacedControl& other : plan_.controls) {
+    if (control.container && other.key == *control.container) room = other.left + other.width;
+  }
+  for (const PlacedControl& other : plan_.controls) {
+    const bool sameContainer = other.container == control.container && other.key != control.key;
+    const bool overlapsRows =
+        other.top < control.top + control.height && control.top < other.top + other.height;
+    if (sameContainer && overlapsRows && other.left >= control.left + control.width) {
+      room = std::min(room, other.left);
+    }
+  }
+  const int available =
+      PixelsOfTwips(room - control.left, dpi_) - MulDiv(2, static_cast<int>(dpi_), 96);
+  const int width = std::max(PixelsOfTwips(control.width, dpi_), std::min(needed, available));
+  SetWindowPos(handle, nullptr, 0, 0, width, PixelsOfTwips(control.height, dpi_),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace quenzart

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "panel/layout.h"
+
+namespace quenzart {
+
+// One control of a window, taken from its layout table. Win32 controls stand
+// beside their frame rather than inside it, so the rectangle is in twips from
+// the window's client area.
+struct PlacedControl {
+  int key;  // the layout's id as a number
+  ControlKind kind;
+  std::optional<int> container;
+  std::u16string caption;
+  int left, top, width, height;
+  int tabIndex;
+  double fontPoints;  // 0: the window's font
+  ControlFlags flags;
+};
+
+struct WindowPlan {
+  std::u16string caption;
+  int clientWidth, clientHeight;  // twips
+  double fontPoints;              // 0: the system's message font
+  bool sizable;
+  std::vector<PlacedControl> controls;
+};
+
+template <typename Id>
+WindowPlan PlanOf(const WindowLayoutOf<Id>& layout) {
+  WindowPlan plan{std::u16string(layout.caption),
+                  layout.clientWidth,
+                  layout.clientHeight,
+                  layout.fontPoints,
+                  layout.sizable,
+                  {}};
+  for (const ControlLayoutOf<Id>& control : layout.controls) {
+    int left = control.left;
+    int top = control.top;
+    std::optional<int> container;
+    if (control.container) {
+      for (const ControlLayoutOf<Id>& frame : layout.controls) {
+        if (frame.id != *control.container) continue;
+        left += frame.left;
+        top += frame.top;
+        container = static_cast<int>(frame.id);
+      }
+    }
+    plan.controls.push_back({static_cast<int>(control.id), control.kind, container,
+                             std::u16string(control.caption), left, top, control.width,
+                             control.height, control.tabIndex, control.fontPoints, control.flags});
+  }
+  return plan;
+}
+
+// Control identifiers start above IDOK and IDCANCEL, which the dialog
+// manager sends for Enter and Esc: no button of the panel answers to them.
+inline constexpr int kFirstControlId = 100;
+
+// Pixels for twips at a number of dots per inch.
+int PixelsOfTwips(int twips, UINT dpi);
+
+// The controls of one top-level window, built from its table.
+class WindowControls {
+ public:
+  explicit WindowControls(WindowPlan plan);
+  ~WindowControls();
+  WindowControls(const WindowControls&) = delete;
+  WindowControls& operator=(const WindowControls&) = delete;
+
+  // Creates the controls as children of the window: frames and labels first,
+  // then the controls that take the focus in ascending tab index, the order in
+  // which the dialog manager tabs through them.
+  void Create(HWND window, UINT dpi);
+  // Places the controls and sets their fonts for a number of dots per inch.
+  void Layout(UINT dpi);
+
+  HWND Control(int key) const { return controls_.at(key); }
+  std::optional<int> KeyOfControlId(int controlId) const;
+  const PlacedControl* PlacedControlOf(HWND control) const;
+  const WindowPlan& plan() const { return plan_; }
+  UINT dpi() const { return dpi_; }
+  HFONT WindowFont() { return Font(0, false); }
+
+  // Selects an option button and clears the others of its frame.
+  void SelectOption(int key);
+  // The tab stop of an option frame is its selected button.
+  void MoveTabStopToSelectedOption(int key);
+
+ private:
+  HFONT Font(double points, bool bold);
+  void FreeFonts();
+  void WidenToFitCaption(const PlacedControl& control);
+
+  WindowPlan plan_;
+  std::map<int, HWND> controls_;
+  std::map<std::pair<int, bool>, HFONT> fonts_;  // by tenths of a point and weight
+  UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+};
+
+}  // namespace quenzart

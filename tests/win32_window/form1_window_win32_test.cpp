@@ -1,0 +1,313 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "panel/form1_layout.h"
+#include "tests/win32_window/window_driving.h"
+
+namespace quenzart::testing {
+namespace {
+
+using C = ControlId;
+
+TEST_F(Win32PanelTest, OpensWithTheTableTextsInTheInitialState) {
+  EXPECT_EQ(WindowText(window.Handle()), u"QuenzartServer GUI");
+  for (const ControlLayout& control : Form1Layout().controls) {
+    SCOPED_TRACE(std::string(control.name) + "(" + std::to_string(control.index) + ")");
+    const std::u16string expected =
+        control.id == C::Text1_5 ? u"10.0.0.5" : std::u16string(control.caption);
+    EXPECT_EQ(WindowText(Get(control.id)), expected);
+    EXPECT_EQ(Enabled(control.id), control.flags.enabled);
+    if (control.kind == ControlKind::OptionButton) {
+      EXPECT_EQ(IsChecked(Get(control.id)), control.flags.selected);
+    }
+  }
+  EXPECT_EQ(window.Text(C::Text2), u"欢迎光临！\r\n");
+  EXPECT_FALSE(form.ServerRunning);
+  EXPECT_TRUE(IsWindowVisible(window.Handle()));
+  EXPECT_EQ(GetFocus(), Get(C::Text1_0));
+}
+
+TEST_F(Win32PanelTest, ControlsStandWhereTheTableSaysInPixelsOfTwips) {
+  RECT client;
+  GetClientRect(window.Handle(), &client);
+  EXPECT_EQ(client.right, Pixels(9690));
+  EXPECT_EQ(client.bottom, Pixels(7650));
+
+  for (const ControlLayout& control : Form1Layout().controls) {
+    SCOPED_TRACE(std::string(control.name) + "(" + std::to_string(control.index) + ")");
+    int left = control.left;
+    int top = control.top;
+    if (control.container) {
+      left += LayoutOf(*control.container).left;
+      top += LayoutOf(*control.container).top;
+    }
+    const RECT rect = RectInWindow(Get(control.id));
+    EXPECT_EQ(rect.left, Pixels(left));
+    EXPECT_EQ(rect.top, Pixels(top));
+    EXPECT_EQ(rect.bottom - rect.top, Pixels(control.height));
+    // Captions may take free room to their right, never less than the table's.
+    const bool mayWiden =
+        control.kind == ControlKind::Label || control.kind == ControlKind::OptionButton;
+    if (mayWiden) {
+      EXPECT_GE(rect.right - rect.left, Pixels(control.width));
+    } else {
+      EXPECT_EQ(rect.right - rect.left, Pixels(control.width));
+    }
+  }
+
+  // Centred on the work area of the primary screen.
+  RECT frame, work;
+  GetWindowRect(window.Handle(), &frame);
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_LE(std::abs((frame.left + frame.right) - (work.left + work.right)), 1);
+  EXPECT_LE(std::abs((frame.top + frame.bottom) - (work.top + work.bottom)), 1);
+}
+
+TEST_F(Win32PanelTest, WidenedCaptionsOverlapNoOtherControl) {
+  for (const ControlLayout& control : Form1Layout().controls) {
+    if (control.kind != ControlKind::Label && control.kind != ControlKind::OptionButton) continue;
+    const RECT rect = RectInWindow(Get(control.id));
+    for (const ControlLayout& other : Form1Layout().controls) {
+      if (other.id == control.id || other.kind == ControlKind::Frame) continue;
+      const RECT otherRect = RectInWindow(Get(other.id));
+      RECT overlap;
+      EXPECT_FALSE(IntersectRect(&overlap, &rect, &otherRect))
+          << control.name << control.index << " overlaps " << other.name << other.index;
+    }
+  }
+}
+
+TEST_F(Win32PanelTest, StylesAndFontsFollowTheTable) {
+  const LONG_PTR style = GetWindowLongPtrW(window.Handle(), GWL_STYLE);
+  EXPECT_TRUE(style & WS_THICKFRAME);
+  EXPECT_TRUE(style & WS_MINIMIZEBOX);
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+
+  const LONG_PTR text2 = GetWindowLongPtrW(Get(C::Text2), GWL_STYLE);
+  for (const LONG_PTR bit : {ES_MULTILINE, ES_WANTRETURN, ES_AUTOVSCROLL, WS_VSCROLL}) {
+    EXPECT_EQ(text2 & bit, bit);
+  }
+  EXPECT_FALSE(text2 & (WS_HSCROLL | ES_AUTOHSCROLL));
+  EXPECT_TRUE(GetWindowLongPtrW(Get(C::Text3), GWL_STYLE) & ES_CENTER);
+
+  for (const ControlLayout& control : Form1Layout().controls) {
+    SCOPED_TRACE(std::string(control.name) + "(" + std::to_string(control.index) + ")");
+    LOGFONTW font{};
+    auto handle = reinterpret_cast<HFONT>(SendMessageW(Get(control.id), WM_GETFONT, 0, 0));
+    ASSERT_NE(handle, nullptr);
+    GetObjectW(handle, sizeof font, &font);
+    EXPECT_EQ(std::wstring(font.lfFaceName), L"宋体");
+    EXPECT_EQ(font.lfCharSet, GB2312_CHARSET);
+    EXPECT_EQ(font.lfHeight, -MulDiv(static_cast<int>(std::lround(control.fontPoints * 10)),
+                                     static_cast<int>(ScreenDpi()), 720));
+    EXPECT_EQ(font.lfWeight, control.flags.bold ? FW_BOLD : FW_NORMAL);
+    EXPECT_FALSE(font.lfItalic || font.lfUnderline || font.lfStrikeOut);
+    if (control.kind == ControlKind::Button) {
+      EXPECT_FALSE(GetWindowLongPtrW(Get(control.id), GWL_STYLE) & BS_DEFPUSHBUTTON);
+    }
+  }
+}
+
+TEST_F(Win32PanelTest, CannotBeMaximized) {
+  SendMessageW(window.Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_FALSE(IsZoomed(window.Handle()));
+}
+
+// Moved to a screen at 125 %, the window lays itself out again from twips
+// and points at that screen's DPI. (At 150 % it would be taller than the
+// test's 768-pixel screen allows.)
+TEST_F(Win32PanelTest, IsLaidOutAgainAtTheDpiOfANewScreen) {
+  constexpr UINT kDpi = 120;
+  RECT frame;
+  GetWindowRect(window.Handle(), &frame);
+  SendMessageW(window.Handle(), WM_DPICHANGED, MAKEWPARAM(kDpi, kDpi),
+               reinterpret_cast<LPARAM>(&frame));
+  auto scaled = [](int twips) { return MulDiv(twips, kDpi, 1440); };
+
+  RECT client;
+  GetClientRect(window.Handle(), &client);
+  EXPECT_EQ(client.right, scaled(9690));
+  EXPECT_EQ(client.bottom, scaled(7650));
+  for (const C id : {C::Text1_0, C::command1, C::Text2}) {
+    const ControlLayout& control = LayoutOf(id);
+    const RECT rect = RectInWindow(Get(id));
+    EXPECT_EQ(rect.left, scaled(control.left));
+    EXPECT_EQ(rect.top, scaled(control.top));
+    EXPECT_EQ(rect.right - rect.left, scaled(control.width));
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Get(id), WM_GETFONT, 0, 0)), sizeof font,
+               &font);
+    EXPECT_EQ(font.lfHeight,
+              -MulDiv(static_cast<int>(std::lround(control.fontPoints * 10)), kDpi, 720));
+  }
+  // The texts stay as they were.
+  EXPECT_EQ(window.Text(C::Text1_0), u"Tamberlow");
+}
+
+TEST_F(Win32PanelTest, StatusLineIsDrawnInTheHighlightColour) {
+  HDC dc = GetDC(window.Handle());
+  SendMessageW(window.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+               reinterpret_cast<LPARAM>(Get(C::Label4)));
+  EXPECT_EQ(GetTextColor(dc), GetSysColor(COLOR_HIGHLIGHT));
+  SetTextColor(dc, RGB(1, 2, 3));
+  SendMessageW(window.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+               reinterpret_cast<LPARAM>(Get(C::Label1_0)));
+  EXPECT_NE(GetTextColor(dc), GetSysColor(COLOR_HIGHLIGHT));
+  ReleaseDC(window.Handle(), dc);
+}
+
+// The controls that Tab visits, from Text1(0) until it comes back.
+std::vector<HWND> TabCycle(HWND window, HWND first) {
+  std::vector<HWND> cycle{first};
+  for (HWND next = GetNextDlgTabItem(window, first, FALSE); next != first && cycle.size() < 64;
+       next = GetNextDlgTabItem(window, next, FALSE)) {
+    cycle.push_back(next);
+  }
+  return cycle;
+}
+
+TEST_F(Win32PanelTest, TabFollowsTheTabIndexOneStopPerOptionFrame) {
+  auto expect = [this](std::initializer_list<C> ids) {
+    std::vector<HWND> expected;
+    for (C id : ids) expected.push_back(Get(id));
+    EXPECT_EQ(TabCycle(window.Handle(), Get(C::Text1_0)), expected);
+  };
+  // Initial state: Stop and the status button are disabled and skipped.
+  expect({C::Text1_0, C::Text1_1, C::Text1_2, C::Text1_3, C::Text1_4, C::Option2, C::Text1_5,
+          C::Text1_8, C::Option3_0, C::Text2, C::Text3, C::Text4, C::command4, C::Command3,
+          C::command1});
+
+  Click(Get(C::Option3_4));
+  Click(Get(C::command1));
+  expect({C::Text1_0, C::Text1_1, C::Text1_2, C::Text1_3, C::Text1_4, C::Option2, C::Text1_5,
+          C::Text1_8, C::Option3_4, C::Text2, C::Text3, C::Text4, C::command4, C::Command3,
+          C::command2, C::Command5});
+
+  window.Select(C::Option1);
+  EXPECT_EQ(TabCycle(window.Handle(), Get(C::Text1_0))[5], Get(C::Option1));
+}
+
+TEST_F(Win32PanelTest, StartThenStopSwitchTheButtonsAndTheStatusLine) {
+  Click(Get(C::command1));
+  EXPECT_NE(std::find(fake.journal.begin(), fake.journal.end(), "launch quenzartsrv.exe mode 0"),
+            fake.journal.end());
+  EXPECT_TRUE(form.ServerRunning);
+  EXPECT_FALSE(Enabled(C::command1));
+  EXPECT_TRUE(Enabled(C::command2));
+  EXPECT_TRUE(Enabled(C::Command5));
+  EXPECT_EQ(WindowText(Get(C::Label4)), kRunningCaption);
+  // The selection of the welcome message: empty, after its last line break.
+  DWORD start = 0, end = 0;
+  SendMessageW(Get(C::Text2), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 7u);
+  EXPECT_EQ(end, 7u);
+  // The focus left the disabled Start button.
+  EXPECT_NE(GetFocus(), Get(C::command1));
+
+  // A click on the disabled Start button reaches no handler.
+  fake.journal.clear();
+  Click(Get(C::command1));
+  EXPECT_TRUE(fake.journal.empty());
+
+  Click(Get(C::command2));
+  EXPECT_EQ(fake.journal.front(), "launch ntsd -noshell -c q -pn quenzartsrv.exe mode 0");
+  EXPECT_FALSE(form.ServerRunning);
+  EXPECT_TRUE(Enabled(C::command1));
+  EXPECT_FALSE(Enabled(C::command2));
+  EXPECT_FALSE(Enabled(C::Command5));
+  EXPECT_EQ(WindowText(Get(C::Label4)), kStoppedCaption);
+}
+
+TEST_F(Win32PanelTest, FailedStartIsReportedAndLeavesTheInitialState) {
+  fake.launcher.failing.insert(u"quenzartsrv.exe");
+  Click(Get(C::command1));
+  EXPECT_EQ(fake.program.reports.size(), 1u);
+  EXPECT_FALSE(form.ServerRunning);
+  EXPECT_TRUE(Enabled(C::command1));
+  EXPECT_FALSE(Enabled(C::command2));
+  EXPECT_EQ(WindowText(Get(C::Label4)), u"");
+  EXPECT_TRUE(IsWindowVisible(window.Handle()));
+}
+
+TEST_F(Win32PanelTest, StatusButtonLaunchesTheStatusPageMinimized) {
+  Click(Get(C::command1));
+  SetWindowTextW(Get(C::Text1_4), L"8080");
+  Click(Get(C::Command5));
+  EXPECT_EQ(fake.journal.back(), "launch explorer.exe http://10.0.0.5:8080 mode 2");
+}
+
+TEST_F(Win32PanelTest, OptionButtonsClearOnlyTheirOwnFrame) {
+  Click(Get(C::Option3_6));
+  EXPECT_TRUE(window.IsSelected(C::Option3_6));
+  EXPECT_FALSE(window.IsSelected(C::Option3_0));
+  EXPECT_TRUE(window.IsSelected(C::Option2));
+
+  window.Select(C::Option1);
+  EXPECT_TRUE(window.IsSelected(C::Option1));
+  EXPECT_FALSE(window.IsSelected(C::Option2));
+  EXPECT_TRUE(window.IsSelected(C::Option3_6));
+}
+
+TEST_F(Win32PanelTest, WelcomeMessageKeepsItsTextAndTakesEnterAsANewLine) {
+  // Lone line feeds, long lines and texts beyond the edit control's default
+  // limit come back as they were set.
+  const std::u16string texts[] = {u"a\r\nb\nc\r", std::u16string(33000, u'x') + u"长\r\n尾"};
+  for (const std::u16string& text : texts) {
+    window.SetText(C::Text2, text);
+    EXPECT_EQ(window.Text(C::Text2), text);
+  }
+  window.SetText(C::Text2, u"一\r\n二三");
+  window.SetSelection(C::Text2, 3, 2);
+  DWORD start = 0, end = 0;
+  SendMessageW(Get(C::Text2), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 3u);
+  EXPECT_EQ(end, 5u);
+
+  SendMessageW(Get(C::Text2), EM_SETSEL, 5, 5);
+  PressKey(Get(C::Text2), VK_RETURN);
+  EXPECT_EQ(window.Text(C::Text2), u"一\r\n二三\r\n");
+  EXPECT_TRUE(fake.journal.empty());
+}
+
+TEST_F(Win32PanelTest, EnterAndEscClickNoButton) {
+  for (const C field : {C::Text1_0, C::Text3}) {
+    PressKey(Get(field), VK_RETURN);
+    PressKey(Get(field), VK_ESCAPE);
+  }
+  PressKey(Get(C::Command3), VK_ESCAPE);
+  EXPECT_TRUE(fake.journal.empty());
+  EXPECT_EQ(window.Text(C::Text1_0), u"Tamberlow");
+}
+
+TEST_F(Win32PanelTest, ClosingRunsUnload) {
+  Click(Get(C::command1));
+  fake.journal.clear();
+  SendMessageW(window.Handle(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(fake.journal,
+            (Journal{"launch ntsd -noshell -c q -pn quenzartsrv.exe mode 0", "end program"}));
+
+  EXPECT_EQ(SendMessageW(window.Handle(), WM_QUERYENDSESSION, 0, 0), TRUE);
+}
+
+TEST(Win32PanelLogOff, LoggingOffClosesThePanel) {
+  FakePlatform fake;
+  Form1WindowWin32 window;
+  Form1 form{window, fake.platform};
+  window.Connect(form);
+  form.Load();
+  fake.journal.clear();
+  SendMessageW(window.Handle(), WM_ENDSESSION, FALSE, 0);
+  EXPECT_TRUE(fake.journal.empty());
+  SendMessageW(window.Handle(), WM_ENDSESSION, TRUE, 0);
+  EXPECT_EQ(fake.journal, Journal{"end program"});
+}
+
+}  // namespace
+}  // namespace quenzart::testing

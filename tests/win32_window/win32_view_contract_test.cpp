@@ -1,0 +1,37 @@
+#include <windows.h>
+
+#include "platform/win32/form1_window_win32.h"
+#include "tests/form1_view_contract.h"
+#include "tests/win32_window/window_driving.h"
+
+namespace quenzart::testing {
+namespace {
+
+class Win32ViewUnderTest final : public ViewUnderTest {
+ public:
+  Form1View& view() override { return window_; }
+  bool IsEnabled(ControlId button) override {
+    return IsWindowEnabled(window_.Control(button)) != FALSE;
+  }
+  std::u16string Caption(ControlId label) override { return WindowText(window_.Control(label)); }
+  std::u16string SelectedText(ControlId textBox) override {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(window_.Control(textBox), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    return window_.Text(textBox).substr(start, end - start);
+  }
+
+ private:
+  Form1WindowWin32 window_;
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, Form1ViewContract,
+    ::testing::Values(ViewFactory{
+        "Win32Window",
+        [] { return std::unique_ptr<ViewUnderTest>(std::make_unique<Win32ViewUnderTest>()); }}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace quenzart::testing
