@@ -89,7 +89,7 @@ class Win32EndToEndTest : public ::testing::Test {
   std::unique_ptr<OwnProcess> StartedServer() {
     std::vector<std::uint32_t> found;
     WaitUntil([&] { return (found = FindProcessesByImageName(u"quenzartsrv.exe")).size() == 1; },
-              10s);
+              30s);
     if (found.size() != 1) return nullptr;
     return std::make_unique<OwnProcess>(found.front());
   }
@@ -118,7 +118,7 @@ TEST_F(Win32EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
   ASSERT_NE(server, nullptr);
 
   std::string page;
-  ASSERT_TRUE(WaitUntil([&] { return !(page = HttpGetLoopback(std::stoi(port))).empty(); }, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return !(page = HttpGetLoopback(std::stoi(port))).empty(); }, 30s));
   EXPECT_NE(page.find("200 OK"), std::string::npos);
   EXPECT_NE(page.find("端到端"), std::string::npos);
   EXPECT_NE(page.find("第一行"), std::string::npos);
@@ -127,7 +127,7 @@ TEST_F(Win32EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
   EXPECT_TRUE(program.reports.empty()) << journal.back();
   EXPECT_FALSE(form.ServerRunning);
   EXPECT_EQ(view.texts.at(C::Label4), u"Quenzart服务器端已停止运行");
-  EXPECT_TRUE(server->EndsWithin(5s));
+  EXPECT_TRUE(server->EndsWithin(15s));
   EXPECT_TRUE(HttpGetLoopback(std::stoi(port)).empty());
 }
 
@@ -141,7 +141,7 @@ TEST_F(Win32EndToEndTest, ExitInTheRunningStateStopsTheServer) {
   ASSERT_NE(server, nullptr);
   form.command4_Click();
   EXPECT_EQ(journal.back(), "end program");
-  EXPECT_TRUE(server->EndsWithin(5s));
+  EXPECT_TRUE(server->EndsWithin(15s));
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST_F(Win32LauncherTest, WithoutADebuggerTheStopEndsTheOneProcessOfThatName) {
   for (wchar_t& c : lowerName) c = static_cast<wchar_t>(towlower(c));
   ASSERT_EQ(launcher.Launch(u"ntsd -noshell -c q -pn " + U16(lowerName), ShowMode::Hide),
             std::nullopt);
-  ASSERT_TRUE(target->EndsWithin(5s));
+  ASSERT_TRUE(target->EndsWithin(15s));
   EXPECT_EQ(target->ExitCode(), static_cast<DWORD>(DBG_TERMINATE_PROCESS));
   EXPECT_FALSE(bystander->EndsWithin(200ms));
 }

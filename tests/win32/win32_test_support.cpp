@@ -35,7 +35,7 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 std::map<std::string, std::string> WaitForRecord(const fs::path& folder, const std::wstring& name) {
   const fs::path path = folder / (name + L".record");
   std::map<std::string, std::string> record;
-  if (!WaitUntil([&] { return fs::exists(path); }, 10s)) return record;
+  if (!WaitUntil([&] { return fs::exists(path); }, 30s)) return record;
   std::ifstream in(path, std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {

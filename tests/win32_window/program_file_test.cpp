@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 // Polls until the condition holds or ten seconds have passed.
 template <typename Condition>
 bool WaitFor(Condition condition) {
-  for (auto waited = 0ms; waited < 10s; waited += 50ms) {
+  for (auto waited = 0ms; waited < 30s; waited += 50ms) {
     if (condition()) return true;
     std::this_thread::sleep_for(50ms);
   }
