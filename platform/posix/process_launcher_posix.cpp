@@ -10,7 +10,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -161,6 +163,23 @@ std::optional<FoundProgram> Probe(const std::string& path) {
   return FoundProgram{path, 0};
 }
 
+std::uint32_t LittleEndian32(const unsigned char* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// Reads exactly size bytes at offset; false when the file is shorter.
+bool ReadAt(int fd, off_t offset, unsigned char* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = pread(fd, buffer + done, size - done, offset + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
 std::string Join(const std::string& directory, const std::string& name) {
   if (directory.empty() || directory.back() == '/') return directory + name;
   return directory + "/" + name;
@@ -218,6 +237,8 @@ bool IsExplorer(const std::u16string& program) {
   return EqualsIgnoringCase(name, "explorer.exe") || EqualsIgnoringCase(name, "explorer");
 }
 
+std::optional<std::string> WineImageName(int pid, const std::string& executable);
+
 std::optional<std::string> ExecutableName(int pid) {
   const std::string link = "/proc/" + std::to_string(pid) + "/exe";
   char target[4096];
@@ -229,13 +250,19 @@ std::optional<std::string> ExecutableName(int pid) {
   return path.substr(path.rfind('/') + 1);
 }
 
+// A native program file of that name, or a Windows program of that name that
+// Wine runs: there the process's program file is Wine's loader.
 bool HasImageName(int pid, const std::vector<std::string>& names) {
   const auto executable = ExecutableName(pid);
   if (!executable) return false;
-  for (const std::string& name : names) {
-    if (EqualsIgnoringCase(*executable, name)) return true;
-  }
-  return false;
+  auto named = [&](const std::string& candidate) {
+    return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+      return EqualsIgnoringCase(candidate, name);
+    });
+  };
+  if (named(*executable)) return true;
+  const auto windowsImage = WineImageName(pid, *executable);
+  return windowsImage && named(*windowsImage);
 }
 
 bool HasEnded(int pidfd) {
@@ -275,7 +302,62 @@ void SignalDetached(int pidfd, long long graceMilliseconds) {
   if (middle > 0) WaitForChild(middle);
 }
 
+// The base name of the Windows program that Wine runs in a process, from the
+// command line Wine gives it there ("Z:\dir\quenzartsrv.exe"), or nothing
+// when the process is not one of Wine's.
+std::optional<std::string> WineImageName(int pid, const std::string& executable) {
+  static constexpr std::string_view kLoaders[] = {"wine", "wine64", "wine-preloader",
+                                                  "wine64-preloader"};
+  if (std::find(std::begin(kLoaders), std::end(kLoaders), executable) == std::end(kLoaders)) {
+    return std::nullopt;
+  }
+  const std::string path = "/proc/" + std::to_string(pid) + "/cmdline";
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) < 0 && errno == EINTR) {
+  }
+  close(fd);
+  if (got <= 0) return std::nullopt;
+  std::string_view first(buffer, strnlen(buffer, static_cast<std::size_t>(got)));
+  // A path with blanks may come quoted, as Windows writes command lines.
+  if (first.starts_with('"')) {
+    first.remove_prefix(1);
+    first = first.substr(0, first.find('"'));
+  }
+  const std::size_t separator = first.find_last_of("\\/");
+  if (separator != std::string_view::npos) first.remove_prefix(separator + 1);
+  return std::string(first);
+}
+
 }  // namespace
+
+bool IsWindowsProgramFile(const std::string& path) {
+  // Non-blocking, so that a FIFO of that name cannot hold the panel up.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return false;
+  }
+  // "MZ", then at offset 0x3C the offset of the "PE\0\0" signature.
+  constexpr off_t kHeaderOffsetField = 0x3C;
+  unsigned char dosHeader[2];
+  unsigned char headerOffset[4];
+  unsigned char signature[4];
+  bool windows = ReadAt(fd, 0, dosHeader, sizeof dosHeader) && dosHeader[0] == 'M' &&
+                 dosHeader[1] == 'Z' &&
+                 ReadAt(fd, kHeaderOffsetField, headerOffset, sizeof headerOffset);
+  if (windows) {
+    const std::uint32_t offset = LittleEndian32(headerOffset);
+    windows = offset <= 0x10000000 && ReadAt(fd, offset, signature, sizeof signature) &&
+              std::memcmp(signature, "PE\0\0", 4) == 0;
+  }
+  close(fd);
+  return windows;
+}
 
 std::string RunningProgramDirectory() {
   char path[4096];
@@ -341,6 +423,7 @@ Outcome PosixProcessLauncher::Start(const std::u16string& program,
 
   const auto found = FindProgram(ToUtf8(program), directories);
   if (!found) return Failure{std::u16string(kStartAction), program, u"找不到该程序"};
+  if (IsWindowsProgramFile(found->path)) return StartUnderWine(program, found->path, arguments);
   if (found->error != 0) {
     return Failure{std::u16string(kStartAction), FromUtf8(found->path),
                    ReasonFromErrno(found->error)};
@@ -349,6 +432,24 @@ Outcome PosixProcessLauncher::Start(const std::u16string& program,
   for (const std::u16string& argument : arguments) argv.push_back(ToUtf8(argument));
   if (const int error = SpawnDetached(found->path, argv)) {
     return Failure{std::u16string(kStartAction), FromUtf8(found->path), ReasonFromErrno(error)};
+  }
+  return std::nullopt;
+}
+
+Outcome PosixProcessLauncher::StartUnderWine(const std::u16string& program, const std::string& path,
+                                             const std::vector<std::u16string>& arguments) {
+  const auto wine = FindProgram("wine", PathDirectories());
+  if (!wine) {
+    return Failure{std::u16string(kStartAction), program, u"这是 Windows 程序，需要安装 Wine"};
+  }
+  if (wine->error != 0) {
+    return Failure{std::u16string(kStartAction), FromUtf8(wine->path),
+                   ReasonFromErrno(wine->error)};
+  }
+  std::vector<std::string> argv{wine->path, path};
+  for (const std::u16string& argument : arguments) argv.push_back(ToUtf8(argument));
+  if (const int error = SpawnDetached(wine->path, argv)) {
+    return Failure{std::u16string(kStartAction), FromUtf8(wine->path), ReasonFromErrno(error)};
   }
   return std::nullopt;
 }

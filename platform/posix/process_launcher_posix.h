@@ -11,12 +11,14 @@ namespace quenzart {
 // Carries out the panel's Windows command lines on POSIX, never through a
 // shell:
 // - "ntsd -noshell -c q -pn NAME" ends the one process of this user whose
-//   executable file is NAME (or NAME without ".exe"): SIGTERM, then SIGKILL
-//   after a grace, from a detached child, through a pidfd. With none or
-//   several such processes, nothing is ended.
+//   executable file is NAME (or NAME without ".exe"), or that runs the
+//   Windows program NAME under Wine: SIGTERM, then SIGKILL after a grace,
+//   from a detached child, through a pidfd. With none or several such
+//   processes, nothing is ended.
 // - "explorer.exe URL" hands URL, exactly as it stands, to xdg-open.
 // - Anything else starts its program detached, found as Windows finds a
-//   program named without a path.
+//   program named without a path. A Windows program file is started by
+//   "wine" from PATH, the file as its argument, detached the same way.
 class PosixProcessLauncher final : public ProcessLauncher {
  public:
   struct Options {
@@ -32,7 +34,10 @@ class PosixProcessLauncher final : public ProcessLauncher {
   [[nodiscard]] Outcome Launch(std::u16string_view commandLine, ShowMode mode) override;
 
  private:
-  [[nodiscard]] Outcome Start(const std::u16string& program, const std::vector<std::u16string>& arguments);
+  [[nodiscard]] Outcome Start(const std::u16string& program,
+                              const std::vector<std::u16string>& arguments);
+  [[nodiscard]] Outcome StartUnderWine(const std::u16string& program, const std::string& path,
+                                       const std::vector<std::u16string>& arguments);
   [[nodiscard]] Outcome OpenUrl(std::u16string_view url);
   [[nodiscard]] Outcome StopProcessesNamed(const std::u16string& imageName);
 
@@ -40,9 +45,17 @@ class PosixProcessLauncher final : public ProcessLauncher {
 };
 
 // The processes of this user whose executable file is named imageName, or
-// imageName without ".exe", letters compared without regard to case.
+// imageName without ".exe", letters compared without regard to case; and
+// those in which Wine runs a Windows program file of that name. Wine shows
+// such a process with its loader as the executable, the image name as comm
+// (cut to 15 bytes) and the program's Windows path as the first word of its
+// command line; the name is taken from that path.
 // Processes that have ended but are not reaped yet are not among them.
 std::vector<int> FindProcessesByImageName(const std::u16string& imageName);
+
+// Whether the file is a Windows program: "MZ", then a "PE" header where the
+// DOS header says.
+bool IsWindowsProgramFile(const std::string& path);
 
 // The directory of the running program file.
 std::string RunningProgramDirectory();

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,9 +49,24 @@ using ::quenzart::testing::TemporaryDirectory;
 // A TCP port on 127.0.0.1 that was free a moment ago.
 std::uint16_t FreeLoopbackPort();
 
+// A process id, as the system shows it.
+using ProcessId = long;
+
 // A quenzartsrv process that this test did not start, such as one an
 // operator left running.
-std::optional<pid_t> FindRunningStandin();
+std::optional<ProcessId> FindRunningStandin();
+
+// How a process ended: with an exit code, or (POSIX) by a signal.
+struct ExitStatus {
+  bool exited = false;
+  int code = 0;    // when exited
+  int signal = 0;  // when ended by a signal
+
+  friend std::ostream& operator<<(std::ostream& out, const ExitStatus& status) {
+    if (status.exited) return out << "exit code " << status.code;
+    return out << "signal " << status.signal;
+  }
+};
 
 // The stand-in started as a child of the test in a directory, its stdout and
 // stderr in a file there. Whatever the test does, the child is ended by its
@@ -64,7 +79,7 @@ class StandinProcess {
   StandinProcess(const StandinProcess&) = delete;
   StandinProcess& operator=(const StandinProcess&) = delete;
 
-  pid_t pid() const { return pid_; }
+  ProcessId pid() const { return pid_; }
   std::filesystem::path pidFilePath() const { return directory_ / "quenzartsrv.pid"; }
   std::string Output() const;
 
@@ -72,18 +87,24 @@ class StandinProcess {
   // ended first or the time ran out.
   bool WaitForPidFile(std::chrono::milliseconds limit = 10s);
 
-  // The wait status once the process has ended within the limit.
-  std::optional<int> WaitForExit(std::chrono::milliseconds limit);
+  // How the process ended, once it has within the limit.
+  std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds limit);
   bool Running();
+  // Sends a signal while the process runs (POSIX only).
   void Signal(int signal);
 
-  // SIGTERM, then SIGKILL when it has not ended after a few seconds.
-  int Stop();
+  // POSIX: SIGTERM, then SIGKILL when it has not ended after a few seconds.
+  // Windows: TerminateProcess, as the panel's stop does there.
+  ExitStatus Stop();
+
+  // Sockets the process holds open, where the system shows them.
+  std::optional<int> OpenSocketCount() const;
 
  private:
   std::filesystem::path directory_;
-  pid_t pid_ = -1;
-  std::optional<int> waitStatus_;
+  ProcessId pid_ = -1;
+  std::intptr_t handle_ = 0;  // the process handle on Windows
+  std::optional<ExitStatus> exit_;
 };
 
 struct HttpReply {
@@ -96,6 +117,9 @@ struct HttpReply {
   // The value of a header, names compared without case; nothing when absent.
   std::optional<std::string> Header(std::string_view name) const;
 };
+
+// Splits what a server sent into status, head and body.
+HttpReply ParseReply(std::string raw, bool closedByServer);
 
 // How a test client talks to the server.
 struct ClientBehaviour {
@@ -121,14 +145,28 @@ class LoopbackConnection {
   LoopbackConnection& operator=(const LoopbackConnection&) = delete;
   LoopbackConnection& operator=(LoopbackConnection&&) = delete;
 
-  bool connected() const { return fd_ >= 0; }
+  bool connected() const { return socket_ != -1; }
   bool Send(std::string_view bytes);
   // Whether the server closes the connection within the limit; data it
   // sends meanwhile is read past.
   bool ClosedByServerWithin(std::chrono::milliseconds limit);
 
  private:
-  int fd_ = -1;
+  std::intptr_t socket_ = -1;
+};
+
+// A socket listening on 127.0.0.1:port, so that the stand-in cannot bind it.
+class PortHolder {
+ public:
+  explicit PortHolder(std::uint16_t port);
+  ~PortHolder();
+  PortHolder(const PortHolder&) = delete;
+  PortHolder& operator=(const PortHolder&) = delete;
+  bool holding() const { return holding_; }
+
+ private:
+  std::intptr_t socket_ = -1;
+  bool holding_ = false;
 };
 
 // Each test gets its own directory and port; it skips when a quenzartsrv

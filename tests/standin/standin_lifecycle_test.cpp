@@ -1,10 +1,3 @@
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -16,39 +9,6 @@ namespace {
 
 using LifecycleTest = StandinTest;
 
-class StopSignalTest : public StandinTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(StopSignalTest, EndsCleanlyAndRemovesThePidFile) {
-  ASSERT_TRUE(StartServing(DefaultFields())) << standin().Output();
-  ASSERT_EQ(Exchange(port_, kPlainGet).status, 200);
-
-  standin().Signal(GetParam());
-  const std::optional<int> status = standin().WaitForExit(10s);
-  ASSERT_TRUE(status) << "still running after the signal";
-  ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
-  EXPECT_EQ(WEXITSTATUS(*status), 0) << standin().Output();
-  EXPECT_FALSE(std::filesystem::exists(standin().pidFilePath()));
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
-
-TEST_F(LifecycleTest, IgnoreTermOutlivesSigtermUntilKilled) {
-  ASSERT_TRUE(StartServing(DefaultFields(), {"--ignore-term"})) << standin().Output();
-
-  standin().Signal(SIGTERM);
-  // Once a request made after the signal is answered, the signal has been
-  // delivered: the stand-in has run since.
-  EXPECT_EQ(Exchange(port_, kPlainGet).status, 200);
-  EXPECT_TRUE(standin().Running());
-  EXPECT_TRUE(std::filesystem::exists(standin().pidFilePath()));
-
-  standin().Signal(SIGKILL);
-  const std::optional<int> status = standin().WaitForExit(10s);
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) << "wait status " << *status;
-}
-
 TEST_F(LifecycleTest, WithoutWebAccessRunsWithoutListening) {
   ConfigFields fields = DefaultFields();
   fields.allowWebAccess = "0";
@@ -59,17 +19,16 @@ TEST_F(LifecycleTest, WithoutWebAccessRunsWithoutListening) {
   EXPECT_FALSE(reply.closedByServer) << "something accepted on port " << port_;
   EXPECT_TRUE(standin().Running());
 
-  const int status = standin().Stop();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
-  EXPECT_FALSE(std::filesystem::exists(standin().pidFilePath()));
+  // How it ends when stopped differs by system: see the signal tests (POSIX)
+  // and the Windows tests.
 }
 
 TEST_F(LifecycleTest, UnknownArgumentExitsWithTwo) {
   WriteConfig(ComposeConfig(DefaultFields()));
   Start({"--bogus"});
-  const std::optional<int> status = standin().WaitForExit(10s);
+  const std::optional<ExitStatus> status = standin().WaitForExit(10s);
   ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << "wait status " << *status;
+  EXPECT_TRUE(status->exited && status->code == 2) << *status;
   EXPECT_NE(standin().Output().find("--bogus"), std::string::npos) << standin().Output();
   EXPECT_FALSE(std::filesystem::exists(standin().pidFilePath()));
 }
@@ -87,30 +46,6 @@ struct BadConfigCase {
 
 class BadConfigTest : public StandinTest, public ::testing::WithParamInterface<BadConfigCase> {};
 
-// A socket listening on 127.0.0.1:port, so that the stand-in cannot bind it.
-class PortHolder {
- public:
-  explicit PortHolder(std::uint16_t port) : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    holding_ = fd_ >= 0 &&
-               bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-               listen(fd_, 1) == 0;
-  }
-  ~PortHolder() {
-    if (fd_ >= 0) close(fd_);
-  }
-  PortHolder(const PortHolder&) = delete;
-  PortHolder& operator=(const PortHolder&) = delete;
-  bool holding() const { return holding_; }
-
- private:
-  int fd_;
-  bool holding_ = false;
-};
-
 TEST_P(BadConfigTest, ExitsWithAOneLineMessage) {
   const BadConfigCase& testCase = GetParam();
   std::optional<PortHolder> holder;
@@ -123,9 +58,9 @@ TEST_P(BadConfigTest, ExitsWithAOneLineMessage) {
   if (testCase.setup != ConfigSetup::kNoFile) WriteConfig(ComposeConfig(fields));
 
   Start();
-  const std::optional<int> status = standin().WaitForExit(10s);
+  const std::optional<ExitStatus> status = standin().WaitForExit(10s);
   ASSERT_TRUE(status) << "still running";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << "wait status " << *status;
+  EXPECT_TRUE(status->exited && status->code != 0) << *status;
   const std::string output = standin().Output();
   ASSERT_FALSE(output.empty());
   EXPECT_EQ(output.find('\n'), output.size() - 1) << output;

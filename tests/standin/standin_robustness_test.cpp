@@ -13,19 +13,6 @@ using RobustnessTest = StandinTest;
 // The stand-in's limit on connections open at once.
 constexpr int kConnectionLimit = 64;
 
-int OpenSockets(pid_t pid) {
-  std::error_code error;
-  int sockets = 0;
-  const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
-  for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
-    std::error_code gone;
-    if (std::filesystem::read_symlink(entry.path(), gone).string().starts_with("socket:")) {
-      ++sockets;
-    }
-  }
-  return sockets;
-}
-
 TEST_F(RobustnessTest, AnswersAnOversizedHeadWith431AndGoesOn) {
   ASSERT_TRUE(StartServing(DefaultFields()));
   const std::string request =
@@ -48,7 +35,9 @@ TEST_F(RobustnessTest, HoldsNoMoreThanItsLimitAndStillAnswers) {
   const HttpReply reply = Exchange(port_, kPlainGet);
   EXPECT_EQ(reply.status, 200) << reply.raw;
   // By the time that answer came, every earlier connection had been taken.
-  EXPECT_LE(OpenSockets(standin().pid()), kConnectionLimit + 1) << "+1 for the listener";
+  if (const std::optional<int> sockets = standin().OpenSocketCount()) {
+    EXPECT_LE(*sockets, kConnectionLimit + 1) << "+1 for the listener";
+  }
   EXPECT_TRUE(standin().Running());
 }
 

@@ -3,9 +3,6 @@
 // configuration the panel writes, keeps a pid file, and serves a status page
 // when web access is on.
 
-#include <poll.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -18,7 +15,8 @@
 #include "tools/quenzartsrv/fatal_error.h"
 #include "tools/quenzartsrv/pid_file.h"
 #include "tools/quenzartsrv/server_config.h"
-#include "tools/quenzartsrv/stop_signals.h"
+#include "tools/quenzartsrv/socket_io.h"
+#include "tools/quenzartsrv/stop_requests.h"
 #include "tools/quenzartsrv/web_server.h"
 
 namespace quenzart::standin {
@@ -47,7 +45,8 @@ Options ParseArguments(int argc, char** argv) {
 
 int Run(const Options& options) {
   const auto startedAt = WebServer::Clock::now();
-  StopSignals signals(options.ignoreTerm);
+  StopRequests stopRequests(options.ignoreTerm);
+  const SocketLibrary sockets;
   const ServerConfig config = LoadServerConfig(kConfigFileName);
   std::optional<WebServer> web;
   if (config.allowWebAccess) web.emplace(config, startedAt);
@@ -61,23 +60,21 @@ int Run(const Options& options) {
     std::fprintf(stderr, "quenzartsrv: web access is off; running until stopped\n");
   }
 
-  std::vector<pollfd> entries;
+  std::vector<WaitEntry> entries;
   for (;;) {
     entries.clear();
-    entries.push_back({signals.fd(), POLLIN, 0});
+    stopRequests.AddWaitEntries(entries);
+    const std::size_t webEntries = entries.size();
     if (web) web->AddPollEntries(entries);
     const int timeout = web ? web->PollTimeoutMilliseconds(WebServer::Clock::now()) : -1;
-    if (poll(entries.data(), entries.size(), timeout) < 0) {
-      if (errno == EINTR) continue;
-      throw SystemError("poll failed");
+    WaitForSockets(entries, stopRequests.LimitWait(timeout));
+    if (const char* request = stopRequests.TakePending()) {
+      std::fprintf(stderr, "quenzartsrv: stopping on %s\n", request);
+      return 0;
     }
-    if (entries[0].revents != 0) {
-      if (const int signal = signals.TakePending(); signal != 0) {
-        std::fprintf(stderr, "quenzartsrv: stopping on %s\n", SignalName(signal));
-        return 0;
-      }
+    if (web) {
+      web->HandlePollResults(std::span(entries).subspan(webEntries), WebServer::Clock::now());
     }
-    if (web) web->HandlePollResults(std::span(entries).subspan(1), WebServer::Clock::now());
   }
 }
 

@@ -1,34 +1,29 @@
 #include "tools/quenzartsrv/pid_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdio>
 
 #include "tools/quenzartsrv/fatal_error.h"
-#include "tools/quenzartsrv/unique_fd.h"
+#include "tools/quenzartsrv/process_id.h"
 
 namespace quenzart::standin {
 
 PidFile::PidFile(std::string path) : path_(std::move(path)) {
-  const std::string text = std::to_string(getpid()) + "\n";
-  UniqueFd file(open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (!file.valid()) throw SystemError("cannot write " + path_);
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t count = write(file.get(), text.data() + written, text.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      const FatalError error = SystemError("cannot write " + path_);
-      unlink(path_.c_str());
-      throw error;
-    }
-    written += static_cast<std::size_t>(count);
+  // The file is truncated and rewritten: one left behind by a server that
+  // was ended without a chance to clean up names a process that is gone.
+  const std::string text = std::to_string(CurrentProcessId()) + "\n";
+  std::FILE* file = std::fopen(path_.c_str(), "wb");
+  if (file == nullptr) throw SystemError("cannot write " + path_);
+  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  written = std::fclose(file) == 0 && written;
+  if (!written) {
+    const FatalError error = SystemError("cannot write " + path_);
+    std::remove(path_.c_str());
+    throw error;
   }
 }
 
 PidFile::~PidFile() {
-  unlink(path_.c_str());
+  std::remove(path_.c_str());
 }
 
 }  // namespace quenzart::standin

@@ -1,14 +1,12 @@
 #include "tools/quenzartsrv/server_config.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <memory>
 
 #include "tools/quenzartsrv/cp936.h"
 #include "tools/quenzartsrv/fatal_error.h"
-#include "tools/quenzartsrv/unique_fd.h"
 
 namespace quenzart::standin {
 namespace {
@@ -18,17 +16,19 @@ namespace {
 constexpr std::size_t kMaxConfigBytes = 1024 * 1024;
 
 std::string ReadWholeFile(const std::string& path) {
-  UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.valid()) throw SystemError("cannot read " + path);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                             &std::fclose);
+  if (!file) throw SystemError("cannot read " + path);
   std::string bytes;
   char chunk[4096];
   for (;;) {
-    const ssize_t got = read(file.get(), chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw SystemError("cannot read " + path);
-    if (got == 0) return bytes;
-    bytes.append(chunk, static_cast<std::size_t>(got));
+    const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+    bytes.append(chunk, got);
     if (bytes.size() > kMaxConfigBytes) throw FatalError(path + " is larger than 1 MiB");
+    if (got < sizeof chunk) {
+      if (std::ferror(file.get())) throw SystemError("cannot read " + path);
+      return bytes;
+    }
   }
 }
 

@@ -1,10 +1,6 @@
 #include "tools/quenzartsrv/web_server.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <variant>
@@ -28,29 +24,6 @@ constexpr std::size_t kMaxDrainBytesPerWake = 256 * 1024;
 constexpr std::size_t kReadChunkBytes = 4096;
 constexpr int kListenBacklog = 128;
 
-bool WouldBlock(int error) {
-  return error == EAGAIN || error == EWOULDBLOCK;
-}
-
-UniqueFd ListenOnAllInterfaces(std::uint16_t port) {
-  const std::string what = "cannot listen on port " + std::to_string(port);
-  UniqueFd listener(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (!listener.valid()) throw SystemError(what);
-  const int on = 1;
-  if (setsockopt(listener.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) {
-    throw SystemError(what);
-  }
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_ANY);
-  if (bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener.get(), kListenBacklog) != 0) {
-    throw SystemError(what);
-  }
-  return listener;
-}
-
 void LogRequest(std::string_view method, std::string_view target, int status) {
   constexpr std::size_t kMaxTargetShown = 200;
   const std::string shown(target.substr(0, kMaxTargetShown));
@@ -61,15 +34,17 @@ void LogRequest(std::string_view method, std::string_view target, int status) {
 }  // namespace
 
 WebServer::WebServer(const ServerConfig& config, Clock::time_point startedAt)
-    : config_(config), startedAt_(startedAt), listener_(ListenOnAllInterfaces(config.port)) {
+    : config_(config),
+      startedAt_(startedAt),
+      listener_(ListenOnAllInterfaces(config.port, kListenBacklog)) {
   connections_.reserve(kMaxConnections);
 }
 
-void WebServer::AddPollEntries(std::vector<pollfd>& entries) const {
-  entries.push_back({listener_.get(), POLLIN, 0});
+void WebServer::AddPollEntries(std::vector<WaitEntry>& entries) const {
+  entries.push_back({listener_.get(), kReadable, 0});
   for (const Connection& connection : connections_) {
-    const short events = connection.phase == Phase::kSending ? POLLOUT : POLLIN;
-    entries.push_back({connection.socket.get(), events, 0});
+    const short wanted = connection.phase == Phase::kSending ? kWritable : kReadable;
+    entries.push_back({connection.socket.get(), wanted, 0});
   }
 }
 
@@ -82,14 +57,14 @@ int WebServer::PollTimeoutMilliseconds(Clock::time_point now) const {
   return static_cast<int>(std::clamp<decltype(wait)>(wait, 0, INT_MAX));
 }
 
-void WebServer::HandlePollResults(std::span<const pollfd> entries, Clock::time_point now) {
+void WebServer::HandlePollResults(std::span<const WaitEntry> entries, Clock::time_point now) {
   // Entry 0 is the listener; connections follow in order, and none has been
   // added or removed since the entries were made.
   for (std::size_t index = 0; index < connections_.size() && index + 1 < entries.size(); ++index) {
     Connection& connection = connections_[index];
-    const short revents = entries[index + 1].revents;
+    const short revents = entries[index + 1].seen;
     if (revents == 0) continue;
-    if (revents & POLLNVAL) {
+    if (revents & kInvalid) {
       connection.phase = Phase::kClosed;
     } else if (connection.phase == Phase::kReading) {
       Receive(connection, now);
@@ -102,19 +77,19 @@ void WebServer::HandlePollResults(std::span<const pollfd> entries, Clock::time_p
   std::erase_if(connections_, [now](const Connection& connection) {
     return connection.phase == Phase::kClosed || connection.deadline <= now;
   });
-  if (!entries.empty() && (entries[0].revents & POLLIN)) AcceptPending(now);
+  if (!entries.empty() && (entries[0].seen & kReadable)) AcceptPending(now);
 }
 
 void WebServer::Receive(Connection& connection, Clock::time_point now) {
   bool peerClosed = false;
   char chunk[kReadChunkBytes];
   while (connection.received.size() <= kMaxRequestHeadBytes) {
-    const ssize_t got = recv(connection.socket.get(), chunk, sizeof chunk, 0);
-    if (got > 0) {
-      connection.received.append(chunk, static_cast<std::size_t>(got));
-    } else if (got < 0 && errno == EINTR) {
+    const IoResult got = ReceiveSome(connection.socket.get(), chunk, sizeof chunk);
+    if (got.status == IoStatus::kDone) {
+      connection.received.append(chunk, got.count);
+    } else if (got.status == IoStatus::kRetry) {
       continue;
-    } else if (got < 0 && WouldBlock(errno)) {
+    } else if (got.status == IoStatus::kWouldBlock) {
       break;
     } else {
       peerClosed = true;
@@ -167,20 +142,20 @@ void WebServer::Respond(Connection& connection, const Response& response, Clock:
 
 void WebServer::Send(Connection& connection, Clock::time_point now) {
   while (!connection.unsent.empty()) {
-    const ssize_t sent = send(connection.socket.get(), connection.unsent.data(),
-                              connection.unsent.size(), MSG_NOSIGNAL);
-    if (sent > 0) {
-      connection.unsent.erase(0, static_cast<std::size_t>(sent));
-    } else if (sent < 0 && errno == EINTR) {
+    const IoResult sent =
+        SendSome(connection.socket.get(), connection.unsent.data(), connection.unsent.size());
+    if (sent.status == IoStatus::kDone) {
+      connection.unsent.erase(0, sent.count);
+    } else if (sent.status == IoStatus::kRetry) {
       continue;
-    } else if (sent < 0 && WouldBlock(errno)) {
+    } else if (sent.status == IoStatus::kWouldBlock) {
       return;
     } else {
       connection.phase = Phase::kClosed;
       return;
     }
   }
-  shutdown(connection.socket.get(), SHUT_WR);
+  ShutdownSending(connection.socket.get());
   connection.phase = Phase::kDraining;
   connection.deadline = now + kDrainTimeout;
 }
@@ -189,12 +164,12 @@ void WebServer::Drain(Connection& connection) {
   char chunk[kReadChunkBytes];
   std::size_t drained = 0;
   while (drained < kMaxDrainBytesPerWake) {
-    const ssize_t got = recv(connection.socket.get(), chunk, sizeof chunk, 0);
-    if (got > 0) {
-      drained += static_cast<std::size_t>(got);
-    } else if (got < 0 && errno == EINTR) {
+    const IoResult got = ReceiveSome(connection.socket.get(), chunk, sizeof chunk);
+    if (got.status == IoStatus::kDone) {
+      drained += got.count;
+    } else if (got.status == IoStatus::kRetry) {
       continue;
-    } else if (got < 0 && WouldBlock(errno)) {
+    } else if (got.status == IoStatus::kWouldBlock) {
       return;
     } else {
       connection.phase = Phase::kClosed;
@@ -205,9 +180,9 @@ void WebServer::Drain(Connection& connection) {
 
 void WebServer::AcceptPending(Clock::time_point now) {
   for (int attempt = 0; attempt < kMaxAcceptsPerWake; ++attempt) {
-    UniqueFd socket(accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (!socket.valid()) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
+    auto [status, socket] = AcceptConnection(listener_.get());
+    if (status == IoStatus::kRetry) continue;
+    if (status != IoStatus::kDone) {
       // Nothing more waits, or the process is out of descriptors for now:
       // the next wake-up tries again.
       return;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <poll.h>
-
 #include <chrono>
 #include <cstddef>
 #include <span>
@@ -11,7 +9,7 @@
 
 #include "tools/quenzartsrv/http.h"
 #include "tools/quenzartsrv/server_config.h"
-#include "tools/quenzartsrv/unique_fd.h"
+#include "tools/quenzartsrv/socket_io.h"
 
 namespace quenzart::standin {
 
@@ -24,7 +22,7 @@ inline constexpr std::size_t kMaxConnections = 64;
 inline constexpr std::chrono::seconds kRequestTimeout{10};
 
 // Serves the status page on every interface at the configured port, one
-// request per connection, from the caller's poll loop.
+// request per connection, from the caller's wait loop.
 class WebServer {
  public:
   using Clock = std::chrono::steady_clock;
@@ -33,19 +31,19 @@ class WebServer {
   WebServer(const ServerConfig& config, Clock::time_point startedAt);
 
   // Appends the listening socket and then one entry per connection.
-  void AddPollEntries(std::vector<pollfd>& entries) const;
+  void AddPollEntries(std::vector<WaitEntry>& entries) const;
 
-  // The poll() timeout until the nearest connection deadline, or -1.
+  // The wait timeout until the nearest connection deadline, or -1.
   int PollTimeoutMilliseconds(Clock::time_point now) const;
 
-  // Takes the entries added by the last AddPollEntries(), after poll().
-  void HandlePollResults(std::span<const pollfd> entries, Clock::time_point now);
+  // Takes the entries added by the last AddPollEntries(), after the wait.
+  void HandlePollResults(std::span<const WaitEntry> entries, Clock::time_point now);
 
  private:
   enum class Phase { kReading, kSending, kDraining, kClosed };
 
   struct Connection {
-    UniqueFd socket;
+    UniqueSocket socket;
     Phase phase = Phase::kReading;
     std::string received;
     RequestHeadScanner scanner;
@@ -64,7 +62,7 @@ class WebServer {
 
   const ServerConfig& config_;
   Clock::time_point startedAt_;
-  UniqueFd listener_;
+  UniqueSocket listener_;
   std::vector<Connection> connections_;
 };
 

@@ -1,0 +1,238 @@
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <thread>
+
+#include "tests/standin/standin_harness.h"
+
+namespace quenzart::standin_test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kStopGrace = 5s;
+
+sockaddr_in LoopbackAddress(std::uint16_t port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
+}
+
+int MillisecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// A non-blocking socket connected to 127.0.0.1:port, or -1.
+int ConnectLoopback(std::uint16_t port, std::chrono::milliseconds limit) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  const sockaddr_in address = LoopbackAddress(port);
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
+  if (errno == EINPROGRESS) {
+    pollfd entry{fd, POLLOUT, 0};
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (poll(&entry, 1, static_cast<int>(limit.count())) == 1 &&
+        getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) {
+      return fd;
+    }
+  }
+  close(fd);
+  return -1;
+}
+
+ExitStatus FromWaitStatus(int status) {
+  if (WIFEXITED(status)) return {.exited = true, .code = WEXITSTATUS(status)};
+  return {.exited = false, .signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+}
+
+}  // namespace
+
+std::uint16_t FreeLoopbackPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address = LoopbackAddress(0);
+  socklen_t length = sizeof address;
+  const bool bound = fd >= 0 &&
+                     bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+  if (fd >= 0) close(fd);
+  if (!bound) throw std::runtime_error("no free port on 127.0.0.1");
+  return ntohs(address.sin_port);
+}
+
+std::optional<ProcessId> FindRunningStandin() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code unreadable;
+    std::string program = std::filesystem::read_symlink(entry.path() / "exe", unreadable).string();
+    if (unreadable) continue;
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (program.ends_with(kDeleted)) program.resize(program.size() - kDeleted.size());
+    if (std::filesystem::path(program).filename() == "quenzartsrv") return std::stoi(name);
+  }
+  return std::nullopt;
+}
+
+StandinProcess::StandinProcess(const std::filesystem::path& program,
+                               const std::filesystem::path& directory,
+                               const std::vector<std::string>& arguments)
+    : directory_(directory) {
+  const std::string programText = program.string();
+  const std::string directoryText = directory.string();
+  const std::string logText = (directory / "standin.log").string();
+  std::vector<std::string> words{programText};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    const int log = open(logText.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int input = open("/dev/null", O_RDONLY);
+    if (chdir(directoryText.c_str()) != 0 || log < 0 || input < 0) _exit(127);
+    dup2(input, STDIN_FILENO);
+    dup2(log, STDOUT_FILENO);
+    dup2(log, STDERR_FILENO);
+    execv(programText.c_str(), argv.data());
+    _exit(127);
+  }
+}
+
+StandinProcess::~StandinProcess() {
+  if (!exit_) Stop();
+}
+
+bool StandinProcess::Running() {
+  if (exit_) return false;
+  int status = 0;
+  const pid_t ended = waitpid(static_cast<pid_t>(pid_), &status, WNOHANG);
+  if (ended == pid_) exit_ = FromWaitStatus(status);
+  return !exit_;
+}
+
+void StandinProcess::Signal(int signal) {
+  if (Running()) kill(static_cast<pid_t>(pid_), signal);
+}
+
+ExitStatus StandinProcess::Stop() {
+  Signal(SIGTERM);
+  if (!WaitForExit(kStopGrace)) {
+    kill(static_cast<pid_t>(pid_), SIGKILL);
+    int status = 0;
+    while (waitpid(static_cast<pid_t>(pid_), &status, 0) < 0 && errno == EINTR) {
+    }
+    exit_ = FromWaitStatus(status);
+  }
+  return *exit_;
+}
+
+std::optional<int> StandinProcess::OpenSocketCount() const {
+  std::error_code error;
+  int sockets = 0;
+  const std::filesystem::path fds = "/proc/" + std::to_string(pid_) + "/fd";
+  for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+    std::error_code gone;
+    if (std::filesystem::read_symlink(entry.path(), gone).string().starts_with("socket:")) {
+      ++sockets;
+    }
+  }
+  if (error) return std::nullopt;
+  return sockets;
+}
+
+HttpReply Exchange(std::uint16_t port, std::string_view request, const ClientBehaviour& behaviour) {
+  const auto deadline = Clock::now() + behaviour.limit;
+  const int fd = ConnectLoopback(port, behaviour.limit);
+  if (fd < 0) return {};
+  std::string received;
+  bool closedByServer = false;
+  bool sending = true;
+  for (int round = 0; round < 100000 && MillisecondsLeft(deadline) > 0; ++round) {
+    if (sending && request.empty()) {
+      sending = false;
+      if (behaviour.closeAfterSending) shutdown(fd, SHUT_WR);
+    }
+    // Reads while it sends: a server may answer before it has taken the
+    // whole request.
+    pollfd entry{fd, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0};
+    if (poll(&entry, 1, MillisecondsLeft(deadline)) <= 0) continue;
+    if (sending && (entry.revents & (POLLOUT | POLLERR | POLLHUP))) {
+      const ssize_t sent = send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+      if (sent > 0) {
+        request.remove_prefix(static_cast<std::size_t>(sent));
+      } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
+        sending = false;
+      }
+    }
+    if (entry.revents & (POLLIN | POLLHUP | POLLERR)) {
+      char chunk[8192];
+      const ssize_t got = recv(fd, chunk, sizeof chunk, 0);
+      if (got > 0) {
+        received.append(chunk, static_cast<std::size_t>(got));
+      } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+        closedByServer = true;
+        break;
+      }
+    }
+  }
+  close(fd);
+  return ParseReply(std::move(received), closedByServer);
+}
+
+LoopbackConnection::LoopbackConnection(std::uint16_t port) : socket_(ConnectLoopback(port, 5s)) {}
+
+LoopbackConnection::~LoopbackConnection() {
+  if (socket_ >= 0) close(static_cast<int>(socket_));
+}
+
+LoopbackConnection::LoopbackConnection(LoopbackConnection&& other) noexcept
+    : socket_(std::exchange(other.socket_, -1)) {}
+
+bool LoopbackConnection::Send(std::string_view bytes) {
+  return socket_ >= 0 && send(static_cast<int>(socket_), bytes.data(), bytes.size(),
+                              MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+bool LoopbackConnection::ClosedByServerWithin(std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  const int fd = static_cast<int>(socket_);
+  for (int round = 0; round < 100000 && fd >= 0; ++round) {
+    pollfd entry{fd, POLLIN, 0};
+    const int ready = poll(&entry, 1, MillisecondsLeft(deadline));
+    if (ready <= 0) return false;
+    char chunk[4096];
+    const ssize_t got = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return true;
+  }
+  return false;
+}
+
+PortHolder::PortHolder(std::uint16_t port)
+    : socket_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  const sockaddr_in address = LoopbackAddress(port);
+  const int fd = static_cast<int>(socket_);
+  holding_ = fd >= 0 &&
+             bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+             listen(fd, 1) == 0;
+}
+
+PortHolder::~PortHolder() {
+  if (socket_ >= 0) close(static_cast<int>(socket_));
+}
+
+}  // namespace quenzart::standin_test

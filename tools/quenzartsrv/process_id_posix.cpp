@@ -1,0 +1,11 @@
+#include <unistd.h>
+
+#include "tools/quenzartsrv/process_id.h"
+
+namespace quenzart::standin {
+
+unsigned long CurrentProcessId() {
+  return static_cast<unsigned long>(getpid());
+}
+
+}  // namespace quenzart::standin

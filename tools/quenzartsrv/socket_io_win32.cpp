@@ -1,0 +1,137 @@
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "tools/quenzartsrv/socket_io.h"
+#include "tools/quenzartsrv/windows_error.h"
+
+namespace quenzart::standin {
+namespace {
+
+SOCKET Native(SocketHandle handle) {
+  return static_cast<SOCKET>(handle);
+}
+
+FatalError SocketError(const std::string& what) {
+  return WindowsError(what, static_cast<unsigned long>(WSAGetLastError()));
+}
+
+IoResult FromTransfer(int moved) {
+  if (moved > 0) return {IoStatus::kDone, static_cast<std::size_t>(moved)};
+  if (moved == 0) return {IoStatus::kClosed, 0};
+  const int error = WSAGetLastError();
+  if (error == WSAEINTR) return {IoStatus::kRetry, 0};
+  if (error == WSAEWOULDBLOCK) return {IoStatus::kWouldBlock, 0};
+  return {IoStatus::kClosed, 0};
+}
+
+int ClampedLength(std::size_t size) {
+  return static_cast<int>(std::min<std::size_t>(size, std::numeric_limits<int>::max()));
+}
+
+bool MakeNonBlocking(SOCKET socket) {
+  u_long on = 1;
+  return ioctlsocket(socket, FIONBIO, &on) == 0;
+}
+
+}  // namespace
+
+void UniqueSocket::Reset() {
+  if (handle_ != kNoSocket) closesocket(Native(handle_));
+  handle_ = kNoSocket;
+}
+
+SocketLibrary::SocketLibrary() {
+  WSADATA data{};
+  if (const int error = WSAStartup(MAKEWORD(2, 2), &data); error != 0) {
+    throw WindowsError("cannot start Winsock", static_cast<unsigned long>(error));
+  }
+}
+
+SocketLibrary::~SocketLibrary() {
+  WSACleanup();
+}
+
+void WaitForSockets(std::span<WaitEntry> entries, int timeoutMilliseconds) {
+  // WSAPoll takes no empty set: with nothing to watch, only the time passes.
+  if (entries.empty()) {
+    Sleep(timeoutMilliseconds < 0 ? INFINITE : static_cast<DWORD>(timeoutMilliseconds));
+    return;
+  }
+  std::vector<WSAPOLLFD> polled;
+  polled.reserve(entries.size());
+  for (const WaitEntry& entry : entries) {
+    short events = 0;
+    if (entry.wanted & kReadable) events |= POLLRDNORM;
+    if (entry.wanted & kWritable) events |= POLLWRNORM;
+    polled.push_back({Native(entry.handle), events, 0});
+  }
+  if (WSAPoll(polled.data(), static_cast<ULONG>(polled.size()), timeoutMilliseconds) ==
+      SOCKET_ERROR) {
+    if (WSAGetLastError() == WSAEINTR) return;
+    throw SocketError("WSAPoll failed");
+  }
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    const short revents = polled[index].revents;
+    short seen = 0;
+    if (revents & POLLRDNORM) seen |= kReadable;
+    if (revents & POLLWRNORM) seen |= kWritable;
+    if (revents & (POLLERR | POLLHUP)) seen |= kFailed;
+    if (revents & POLLNVAL) seen |= kInvalid;
+    entries[index].seen = seen;
+  }
+}
+
+UniqueSocket ListenOnAllInterfaces(std::uint16_t port, int backlog) {
+  const std::string what = "cannot listen on port " + std::to_string(port);
+  UniqueSocket listener(static_cast<SocketHandle>(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)));
+  if (!listener.valid()) throw SocketError(what);
+  // Windows' SO_REUSEADDR would let another program take the port from under
+  // the server; exclusive use is what a server wants there.
+  const BOOL on = TRUE;
+  if (setsockopt(Native(listener.get()), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
+                 reinterpret_cast<const char*>(&on), sizeof on) != 0 ||
+      !MakeNonBlocking(Native(listener.get()))) {
+    throw SocketError(what);
+  }
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  if (bind(Native(listener.get()), reinterpret_cast<const sockaddr*>(&address), sizeof address) !=
+          0 ||
+      listen(Native(listener.get()), backlog) != 0) {
+    throw SocketError(what);
+  }
+  return listener;
+}
+
+std::pair<IoStatus, UniqueSocket> AcceptConnection(SocketHandle listener) {
+  UniqueSocket socket(static_cast<SocketHandle>(accept(Native(listener), nullptr, nullptr)));
+  if (!socket.valid()) {
+    const int error = WSAGetLastError();
+    if (error == WSAEINTR || error == WSAECONNRESET) return {IoStatus::kRetry, UniqueSocket()};
+    return {IoStatus::kWouldBlock, UniqueSocket()};
+  }
+  // An accepted socket takes over the listener's non-blocking mode, but say
+  // so anyway: a blocking one would stall the whole server.
+  if (!MakeNonBlocking(Native(socket.get()))) return {IoStatus::kRetry, UniqueSocket()};
+  return {IoStatus::kDone, std::move(socket)};
+}
+
+IoResult ReceiveSome(SocketHandle socket, char* buffer, std::size_t size) {
+  return FromTransfer(recv(Native(socket), buffer, ClampedLength(size), 0));
+}
+
+IoResult SendSome(SocketHandle socket, const char* bytes, std::size_t size) {
+  return FromTransfer(send(Native(socket), bytes, ClampedLength(size), 0));
+}
+
+void ShutdownSending(SocketHandle socket) {
+  shutdown(Native(socket), SD_SEND);
+}
+
+}  // namespace quenzart::standin
