@@ -81,12 +81,13 @@ quenzart_installer() {
 }
 
 # The installer's test under Wine, in a new prefix of its own under
-# build-windows/installer-test: a silent per-user install puts the program,
-# its README, the uninstaller, the Start-menu shortcut and the uninstall entry
-# in place and nothing under Program Files; the shortcut's program, started in
-# the shortcut's working folder, shows its window "QuenzartServer GUI" and
-# ends when it is closed; the silent uninstall removes all it installed and
-# leaves the server folder with the server and both settings files as they were.
+# build-windows/installer-test, once per install mode: a silent install puts
+# the program, its README, the uninstaller, the Start-menu shortcut and the
+# uninstall entry in place (per user: nothing under Program Files); the
+# shortcut's program, started in the shortcut's working folder, shows its
+# window "QuenzartServer GUI" and ends when it is closed; the silent
+# uninstall removes all it installed and leaves the server folder with the
+# server and both settings files as they were.
 quenzart_test_installer() {
   local installer=$1 open_shortcut=$2 work=$QUENZART_WINDOWS_BUILD/installer-test status=0
   rm -rf "$work" && mkdir -p "$work" || return 1
@@ -100,6 +101,10 @@ quenzart_test_installer() {
       exit 1
     }
     step() { echo "  $*"; }
+    # A folder of the user's environment in Windows, as a POSIX path.
+    windows_folder() {
+      winepath -u "$(wine cmd /c echo "%$1%" </dev/null 2>/dev/null | tr -d '\r')" 2>/dev/null
+    }
 
     wine cmd /c exit </dev/null >/dev/null 2>&1 || fail "cannot create the Wine prefix $WINEPREFIX"
     wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f \
@@ -111,50 +116,65 @@ quenzart_test_installer() {
     printf '[Last]\r\nPort=4000\r\n' >"$server/quenzartsrv.ini"
     printf 'the server program\r\n' >"$server/quenzartsrv.exe"
     cp -p "$server"/* "$work/expected/"
-    touch "$work/before-install"
-    sleep 1
+    local entry='Software\Microsoft\Windows\CurrentVersion\Uninstall\QuenzartServerGUI'
 
-    wine "$installer" /S '/ServerDir=C:\quenzart-server' </dev/null >"$work/install.log" 2>&1 ||
-      fail "the silent install ended with status $? (log: $work/install.log)"
-    wineserver -w
-    local programs shortcut key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\QuenzartServerGUI'
-    programs=$(echo "$drive"/users/*/AppData/Local/Programs/"QuenzartServer GUI")
-    shortcut=$(echo "$drive"/users/*/AppData/Roaming/Microsoft/Windows/"Start Menu"/Programs/"QuenzartServer GUI.lnk")
-    local file
-    for file in quenzartsrv-gui.exe README.txt uninstall.exe; do
-      [ -f "$programs/$file" ] || fail "the install put no $file in $programs"
+    # Per user is the default: no option asks for it.
+    local mode option programs shortcut key file
+    for mode in per-user machine-wide; do
+      if [ "$mode" = per-user ]; then
+        option=
+        programs=$(windows_folder LOCALAPPDATA)/"Programs/QuenzartServer GUI"
+        shortcut=$(windows_folder APPDATA)/"Microsoft/Windows/Start Menu/Programs/QuenzartServer GUI.lnk"
+        key="HKCU\\$entry"
+      else
+        option=/AllUsers
+        programs="$drive/Program Files/QuenzartServer GUI"
+        shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/QuenzartServer GUI.lnk"
+        key="HKLM\\$entry"
+      fi
+      echo " $mode:"
+      touch "$work/before-install"
+      sleep 1
+      wine "$installer" /S ${option:+"$option"} '/ServerDir=C:\quenzart-server' </dev/null \
+        >"$work/install.log" 2>&1 || fail "the silent install ended with status $?"
+      wineserver -w
+      for file in quenzartsrv-gui.exe README.txt uninstall.exe; do
+        [ -f "$programs/$file" ] || fail "the install put no $file in $programs"
+      done
+      [ -f "$shortcut" ] || fail "the install made no Start-menu shortcut $shortcut"
+      wine reg query "$key" /v InstallLocation </dev/null >/dev/null 2>&1 ||
+        fail "the install made no uninstall entry $key"
+      step "silent install: program, README, uninstaller, shortcut and uninstall entry in place"
+      if [ "$mode" = per-user ]; then
+        local written
+        written=$(find "$drive/Program Files" "$drive/Program Files (x86)" \
+          -newer "$work/before-install" -print 2>/dev/null | head -3)
+        [ -z "$written" ] || fail "the per-user install wrote under Program Files: $written"
+        step "nothing under Program Files"
+      fi
+
+      local opened
+      opened=$(wine "$open_shortcut" "$(winepath -w "$shortcut")" "QuenzartServer GUI" 30000 \
+        </dev/null 2>"$work/open-shortcut.log" | tr -d '\r') ||
+        fail "the shortcut's program did not show its window and end: $(cat "$work/open-shortcut.log")$opened"
+      grep -qx 'folder=C:\\quenzart-server' <<<"$opened" ||
+        fail "the shortcut does not start in the server folder: $opened"
+      grep -q '^target=.*\\QuenzartServer GUI\\quenzartsrv-gui.exe$' <<<"$opened" ||
+        fail "the shortcut does not start the installed program: $opened"
+      step "the shortcut starts the program in C:\\quenzart-server; its window showed and closed"
+
+      wine "$programs/uninstall.exe" /S </dev/null >"$work/uninstall.log" 2>&1 ||
+        fail "the silent uninstall ended with status $?"
+      # The uninstaller runs from a copy of itself: wait for every process to end.
+      wineserver -w
+      [ ! -e "$programs" ] || fail "the uninstall left $programs: $(ls "$programs")"
+      [ ! -e "$shortcut" ] || fail "the uninstall left the shortcut"
+      ! wine reg query "$key" </dev/null >/dev/null 2>&1 || fail "the uninstall left the entry $key"
+      for file in quenzartsrv.conf quenzartsrv.ini quenzartsrv.exe; do
+        cmp -s "$server/$file" "$work/expected/$file" || fail "the uninstall changed or removed $file"
+      done
+      step "silent uninstall: all removed; the server and both settings files still there"
     done
-    [ -f "$shortcut" ] || fail "the install made no Start-menu shortcut $shortcut"
-    step "silent install: program, README, uninstaller and shortcut in place"
-    local written
-    written=$(find "$drive/Program Files" "$drive/Program Files (x86)" -newer "$work/before-install" \
-      -print 2>/dev/null | head -3)
-    [ -z "$written" ] || fail "the per-user install wrote under Program Files: $written"
-    wine reg query "$key" /v InstallLocation </dev/null >/dev/null 2>&1 ||
-      fail "the install made no uninstall entry $key"
-    step "per-user: nothing under Program Files, the uninstall entry in HKCU"
-
-    local opened
-    opened=$(wine "$open_shortcut" "$(winepath -w "$shortcut")" "QuenzartServer GUI" 30000 \
-      </dev/null 2>"$work/open-shortcut.log" | tr -d '\r') ||
-      fail "the shortcut's program did not show its window and end: $(cat "$work/open-shortcut.log")$opened"
-    grep -qx 'folder=C:\\quenzart-server' <<<"$opened" ||
-      fail "the shortcut does not start in the server folder: $opened"
-    grep -q '^target=.*\\QuenzartServer GUI\\quenzartsrv-gui.exe$' <<<"$opened" ||
-      fail "the shortcut does not start the installed program: $opened"
-    step "the shortcut starts the program in C:\\quenzart-server; its window showed and closed"
-
-    wine "$programs/uninstall.exe" /S </dev/null >"$work/uninstall.log" 2>&1 ||
-      fail "the silent uninstall ended with status $?"
-    # The uninstaller runs from a copy of itself: wait for every process to end.
-    wineserver -w
-    [ ! -e "$programs" ] || fail "the uninstall left $programs: $(ls "$programs")"
-    [ ! -e "$shortcut" ] || fail "the uninstall left the shortcut"
-    ! wine reg query "$key" </dev/null >/dev/null 2>&1 || fail "the uninstall left the entry $key"
-    for file in quenzartsrv.conf quenzartsrv.ini quenzartsrv.exe; do
-      cmp -s "$server/$file" "$work/expected/$file" || fail "the uninstall changed or removed $file"
-    done
-    step "silent uninstall: all removed; the server and both settings files still there"
   ) || status=$?
   WINEPREFIX=$work/wineprefix wineserver -k 2>/dev/null || true
   [ $status -eq 0 ] && rm -rf "$work"
