@@ -3,17 +3,22 @@
 // runs (interleaved run by run, the order swapped every other run), and how
 // the two compare against the goal.
 //
-//   quenzart-bench [--quick]
+//   quenzart-bench [--quick] [--windows=TARGET=LIST]...
 //
 // --quick runs each figure a few times only, to see that everything works.
+// --windows adds the figures of a Windows build under Wine (in the prefix
+// that WINEPREFIX names): LIST is the bench-files.txt of that build, TARGET
+// its name (win32, win64).
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,7 @@
 #include "bench/restore_bench.h"
 #include "bench/start_bench.h"
 #include "bench/window_runs.h"
+#include "bench/windows_runs.h"
 
 namespace {
 
@@ -35,6 +41,9 @@ struct Plan {
   int typicalRestorePairs = 30;
   int typicalRestoreBatch = 200;
   int largeRestorePairs = 15;
+  int windowsStartupPairs = 15;
+  int windowsStartPairs = 30;
+  std::vector<std::pair<std::string, std::string>> windowsBuilds;  // target, list
 };
 
 std::string MakeWorkDirectory() {
@@ -58,6 +67,65 @@ std::string ChooseDisplay() {
   if (wayland != nullptr && *wayland != '\0') return std::string("WAYLAND_DISPLAY=") + wayland;
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   return "no DISPLAY: QT_QPA_PLATFORM=offscreen";
+}
+
+// The Windows figures of one build under Wine: the shipped program file's
+// size and imports, start-up to the first paint against a bare window, and
+// Start against its floor. Says in notes what it could not measure.
+void AddWindowsFigures(const Plan& plan, const WindowsBuild& build, const std::string& work,
+                       std::vector<Figure>& figures, std::vector<std::string>& notes,
+                       bool& importsMet) {
+  const std::string& target = build.target;
+  const std::string directory = work + "/" + target;
+  fs::create_directories(directory);
+  if (!build.Has("program")) {
+    notes.push_back(target + ": this build has no quenzartsrv-gui.exe; no figures of the program");
+  } else {
+    const std::string& program = build.File("program");
+    // Goal: the 32-bit program well under 1 MB.
+    figures.push_back({target + ": program file (stripped)",
+                       "KiB",
+                       {static_cast<double>(fs::file_size(program)) / 1024.0},
+                       {},
+                       target == "win32" ? Figure::Goal::AtMost : Figure::Goal::None,
+                       1024});
+    std::string imports;
+    for (const std::string& dll : ImportedDlls(program)) {
+      imports += (imports.empty() ? "" : ", ") + dll;
+      if (!IsSystemDll(dll)) {
+        importsMet = false;
+        imports += " (NOT part of Windows)";
+      }
+    }
+    notes.push_back(target + ": the program imports " + imports);
+
+    // The window programs start in a folder with saved settings, as for an
+    // operator, so that the panel's restore runs.
+    const std::string window = directory + "/window";
+    fs::create_directories(window);
+    std::ofstream(window + "/quenzartsrv.ini", std::ios::binary) << TypicalSavedSettings();
+    const std::string output = RunUnderWine(
+        {build.File("startup"), WindowsPath(program), WindowsPath(build.File("bare_window")),
+         WindowsPath(window), std::to_string(plan.windowsStartupPairs)},
+        directory + "/startup.log");
+    const PairedSamples paint = ParseSamples(output, 0);
+    const PairedSamples lifetime = ParseSamples(output, 1);
+    figures.push_back({target + ": start-up to first paint (Wine)", "ms", paint.product,
+                       paint.floor, Figure::Goal::RatioAtMost, 1.2});
+    figures.push_back({target + ": start-up, whole process (Wine)", "ms", lifetime.product,
+                       lifetime.floor, Figure::Goal::None, 0});
+  }
+  if (!build.Has("start")) {
+    notes.push_back(target + ": this build has no Windows platform; no Start figure");
+  } else {
+    const std::string output = RunUnderWine(
+        {build.File("start"), WindowsPath(directory + "/start"),
+         WindowsPath(build.File("ends_at_once")), std::to_string(plan.windowsStartPairs)},
+        directory + "/start.log");
+    const PairedSamples start = ParseSamples(output, 0);
+    figures.push_back({target + ": Start (command1_Click, Wine)", "ms", start.product, start.floor,
+                       Figure::Goal::RatioAtMost, 1.5});
+  }
 }
 
 int Run(const Plan& plan) {
@@ -145,6 +213,13 @@ int Run(const Plan& plan) {
                        Figure::Goal::RatioAtMost, 2.0});
   }
 
+  std::vector<std::string> windowsNotes;
+  bool importsMet = true;
+  for (const auto& [target, list] : plan.windowsBuilds) {
+    AddWindowsFigures(plan, ReadWindowsBuild(target, list), work + "/windows", figures,
+                      windowsNotes, importsMet);
+  }
+
   std::error_code ignored;
   fs::remove_all(work, ignored);
 
@@ -155,18 +230,17 @@ int Run(const Plan& plan) {
       "\nFloors: start-up and memory: a bare 646x510 window with one label in the panel's font;\n"
       "Start: the same two files' bytes written with the same durability and one detached\n"
       "launch of the same program; restore: one read and one parse of the decoded file.\n");
-  for (const Figure& figure : figures) {
-    if (figure.goal != Figure::Goal::RatioAtMost && figure.goal != Figure::Goal::ExcessAtMost) {
-      continue;
-    }
-    const Summary product = Summarize(figure.product);
-    const Summary floor = Summarize(figure.floor);
-    const bool met = figure.goal == Figure::Goal::RatioAtMost
-                         ? product.median <= figure.limit * floor.median
-                         : product.median - floor.median <= figure.limit;
-    if (!met) return 2;
+  if (!plan.windowsBuilds.empty()) {
+    std::printf(
+        "Windows, under Wine: start-up to first paint: from CreateProcessW until a visible\n"
+        "top-level window of the process and all its controls have no update region left,\n"
+        "against a bare window of the panel's client size and caption with one label in\n"
+        "宋体 10.5 pt; Start: the same bytes written with the same durability (flush, move\n"
+        "with write-through) and one hidden launch of the same program.\n");
+    for (const std::string& note : windowsNotes) std::printf("%s\n", note.c_str());
   }
-  return 0;
+  const bool allMet = importsMet && std::all_of(figures.begin(), figures.end(), MeetsGoal);
+  return allMet ? 0 : 2;
 }
 
 }  // namespace
@@ -174,10 +248,17 @@ int Run(const Plan& plan) {
 int main(int argc, char** argv) {
   Plan plan;
   for (int index = 1; index < argc; ++index) {
-    if (std::strcmp(argv[index], "--quick") == 0) {
-      plan = Plan{3, 2, 200, 3, 3, 20, 2};
+    const std::string argument = argv[index];
+    const auto equals = argument.find('=', std::strlen("--windows="));
+    if (argument == "--quick") {
+      const auto builds = plan.windowsBuilds;
+      plan = Plan{3, 2, 200, 3, 3, 20, 2, 2, 3, builds};
+    } else if (argument.rfind("--windows=", 0) == 0 && equals != std::string::npos) {
+      const std::size_t start = std::strlen("--windows=");
+      plan.windowsBuilds.emplace_back(argument.substr(start, equals - start),
+                                      argument.substr(equals + 1));
     } else {
-      std::fprintf(stderr, "usage: %s [--quick]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--quick] [--windows=TARGET=LIST]...\n", argv[0]);
       return 64;
     }
   }

@@ -92,11 +92,17 @@ void PrintTable(const std::vector<Figure>& figures) {
         met = excess <= figure.limit ? "yes" : "NO";
         break;
       }
+      case Figure::Goal::AtMost:
+        goal = "≤ " + Format(figure.limit) + " " + figure.unit;
+        met = product.median <= figure.limit ? "yes" : "NO";
+        break;
     }
+    const bool hasFloor = !figure.floor.empty();
+    if (!hasFloor) comparison = "—";
     rows.push_back({figure.name, figure.unit, std::to_string(figure.product.size()),
                     Format(product.median), Range(product.q1, product.q3),
-                    Range(product.min, product.max), Format(floor.median),
-                    Range(floor.q1, floor.q3), comparison, goal, met});
+                    Range(product.min, product.max), hasFloor ? Format(floor.median) : "—",
+                    hasFloor ? Range(floor.q1, floor.q3) : "—", comparison, goal, met});
   }
   std::vector<std::size_t> widths(header.size(), 0);
   for (const auto& row : rows) {
@@ -121,6 +127,23 @@ void PrintTable(const std::vector<Figure>& figures) {
   std::printf("%s\n", rule.c_str());
   for (std::size_t row = 1; row < rows.size(); ++row) print(rows[row]);
   std::fflush(stdout);
+}
+
+bool MeetsGoal(const Figure& figure) {
+  const double product = Summarize(figure.product).median;
+  const double floor = Summarize(figure.floor).median;
+  switch (figure.goal) {
+    case Figure::Goal::RatioAtMost:
+      return product <= figure.limit * floor;
+    case Figure::Goal::ExcessAtMost:
+      return product - floor <= figure.limit;
+    case Figure::Goal::AtMost:
+      return product <= figure.limit;
+    case Figure::Goal::None:
+    case Figure::Goal::Excess:
+      break;
+  }
+  return true;
 }
 
 std::vector<std::string> DescribeMachine() {

@@ -26,8 +26,9 @@ struct Figure {
   std::vector<double> product;
   std::vector<double> floor;
   // How the figure is judged: the ratio of the medians, or their difference
-  // (shown alone when it is no goal).
-  enum class Goal { None, Excess, RatioAtMost, ExcessAtMost } goal = Goal::None;
+  // (shown alone when it is no goal), or, for a figure without a floor, the
+  // product's median itself.
+  enum class Goal { None, Excess, RatioAtMost, ExcessAtMost, AtMost } goal = Goal::None;
   double limit = 0;
 };
 
@@ -54,6 +55,9 @@ void RunInterleaved(int pairs, Product&& product, Floor&& floor) {
 
 // Prints the figures as one table, with a line per figure.
 void PrintTable(const std::vector<Figure>& figures);
+
+// Whether a figure meets its goal; true when it has none.
+bool MeetsGoal(const Figure& figure);
 
 // Lines saying what machine the figures come from.
 std::vector<std::string> DescribeMachine();

@@ -1,0 +1,4 @@
+// The server of the Start benchmark: a program that ends as soon as it starts.
+int main() {
+  return 0;
+}

@@ -1,0 +1,136 @@
+// Starts the program of a Windows shortcut as the shell would (its target, in
+// its working folder), waits until that process shows a top-level window with
+// the given title, closes the window and waits for the program to end.
+//
+//   open-shortcut SHORTCUT.lnk TITLE [TIMEOUT_MS]
+//
+// Prints the shortcut's target= and folder= (UTF-8) and window=shown, then
+// exits 0; any step that fails is named on standard error with exit code 1.
+
+#include <objbase.h>
+#include <objidl.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                      nullptr, nullptr);
+  return bytes;
+}
+
+int Fail(const char* step, DWORD error) {
+  std::fprintf(stderr, "open-shortcut: %s failed (error %lu)\n", step,
+               static_cast<unsigned long>(error));
+  return 1;
+}
+
+struct Shortcut {
+  std::wstring target;
+  std::wstring folder;
+};
+
+HRESULT ReadShortcut(const wchar_t* path, Shortcut& shortcut) {
+  IShellLinkW* link = nullptr;
+  HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                    reinterpret_cast<void**>(&link));
+  if (FAILED(result)) return result;
+  IPersistFile* file = nullptr;
+  result = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+  if (SUCCEEDED(result)) {
+    result = file->Load(path, STGM_READ);
+    file->Release();
+  }
+  wchar_t text[MAX_PATH] = {};
+  if (SUCCEEDED(result)) result = link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH);
+  if (SUCCEEDED(result)) shortcut.target = text;
+  text[0] = L'\0';
+  if (SUCCEEDED(result)) result = link->GetWorkingDirectory(text, MAX_PATH);
+  if (SUCCEEDED(result)) shortcut.folder = text;
+  link->Release();
+  return result;
+}
+
+struct WindowSearch {
+  DWORD processId = 0;
+  const wchar_t* title = nullptr;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
+  auto& search = *reinterpret_cast<WindowSearch*>(parameter);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  wchar_t title[256] = {};
+  if (owner == search.processId && IsWindowVisible(window) &&
+      GetWindowTextW(window, title, 256) > 0 && std::wcscmp(title, search.title) == 0) {
+    search.found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: open-shortcut SHORTCUT.lnk TITLE [TIMEOUT_MS]\n");
+    return 1;
+  }
+  const DWORD timeoutMs = argc > 3 ? static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10)) : 30000;
+
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return Fail("CoInitializeEx", 0);
+  Shortcut shortcut;
+  const HRESULT read = ReadShortcut(argv[1], shortcut);
+  CoUninitialize();
+  if (FAILED(read)) return Fail("reading the shortcut", static_cast<DWORD>(read));
+  std::printf("target=%s\nfolder=%s\n", Utf8(shortcut.target).c_str(),
+              Utf8(shortcut.folder).c_str());
+  std::fflush(stdout);
+
+  std::wstring commandLine = L"\"" + shortcut.target + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(shortcut.target.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                      nullptr, shortcut.folder.empty() ? nullptr : shortcut.folder.c_str(),
+                      &startup, &process)) {
+    return Fail("starting the target", GetLastError());
+  }
+  CloseHandle(process.hThread);
+
+  // The window may come a while after the process: look until the timeout.
+  WindowSearch search{process.dwProcessId, argv[2], nullptr};
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  while (search.found == nullptr && GetTickCount64() < deadline) {
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) {
+      if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0) break;
+    }
+  }
+  int status = 0;
+  if (search.found == nullptr) {
+    status = Fail("waiting for the window", WAIT_TIMEOUT);
+  } else {
+    std::printf("window=shown\n");
+    std::fflush(stdout);
+    PostMessageW(search.found, WM_CLOSE, 0, 0);
+  }
+  if (WaitForSingleObject(process.hProcess, timeoutMs) != WAIT_OBJECT_0) {
+    // Ends the process this program started, by its handle.
+    TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    if (status == 0) status = Fail("waiting for the program to end after closing", WAIT_TIMEOUT);
+  }
+  CloseHandle(process.hProcess);
+  return status;
+}
