@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
 
 #include "platform/posix/process_launcher_posix.h"
 
@@ -50,15 +49,6 @@ pid_t StartChild(const std::filesystem::path& program, const std::vector<std::st
   }
   if (child < 0) throw std::runtime_error("fork failed");
   return child;
-}
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds within) {
-  const auto deadline = std::chrono::steady_clock::now() + within;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
 }
 
 bool ChildEnds(pid_t child, std::chrono::milliseconds within) {

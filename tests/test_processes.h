@@ -4,9 +4,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "tests/test_support.h"
 
 namespace quenzart::testing {
 
@@ -33,8 +34,6 @@ void EndChild(pid_t child);
 // Ends a process that is not a child of the test (a detached one) by its id.
 void EndDetached(pid_t process);
 bool ProcessGone(pid_t process);
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds within);
 
 // A TCP port on 127.0.0.1 that was free a moment ago.
 int FreeLoopbackPort();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,10 @@ class CurrentDirectoryScope {
  private:
   std::filesystem::path previous_;
 };
+
+// Checks the condition every 20 ms until it holds (true) or the time is up
+// (false).
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds within);
 
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);

@@ -3,7 +3,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 namespace quenzart::testing {
 
@@ -21,15 +20,6 @@ fs::path CopyRecordingProgram(const fs::path& folder, const std::wstring& fileNa
   fs::copy_file(TestProgramFolder() / "recording_program.exe", copy,
                 fs::copy_options::overwrite_existing);
   return copy;
-}
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds within) {
-  const auto deadline = std::chrono::steady_clock::now() + within;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
 }
 
 std::map<std::string, std::string> WaitForRecord(const fs::path& folder, const std::wstring& name) {

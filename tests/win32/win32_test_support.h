@@ -4,9 +4,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <string>
+
+#include "tests/test_support.h"
 
 namespace quenzart::testing {
 
@@ -23,8 +24,6 @@ std::filesystem::path CopyRecordingProgram(const std::filesystem::path& folder,
 // there (empty when it does not appear within a few seconds).
 std::map<std::string, std::string> WaitForRecord(const std::filesystem::path& folder,
                                                  const std::wstring& name);
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds within);
 
 // A process that the test starts itself; the test holds its handle, so it
 // can watch it, and ends it by that handle at the end if it still runs.
