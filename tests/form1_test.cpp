@@ -299,9 +299,7 @@ TEST_F(Form1Test, LoadTakesTheValueUpToItsFirstZeroByte) {
       return size - 1;
     }
   } profile;
-  Platform platform = fake.platform;
-  Platform withCut{platform.launcher, platform.files,       profile,
-                   platform.codec,    platform.environment, platform.program};
+  Platform withCut{fake.launcher, fake.files, profile, fake.codec, fake.environment, fake.program};
   Form1 panel(view, withCut);
   fake.files.existing.insert(u"quenzartsrv.ini");
   panel.Load();
