@@ -45,6 +45,33 @@ struct WindowLayoutOf {
   std::span<const ControlLayoutOf<Id>> controls;
 };
 
+// How far to the right a control may grow where the font in use needs more
+// room for its caption than the table gives (the table is laid out for 宋体's
+// narrow Latin letters): up to the next control on the same row of its
+// container, or else the container's edge. Twips, relative to the container.
+struct CaptionRoom {
+  int right;
+  bool atContainerEdge;
+};
+
+template <typename Id>
+CaptionRoom CaptionRoomOf(const WindowLayoutOf<Id>& layout, const ControlLayoutOf<Id>& control) {
+  CaptionRoom room{layout.clientWidth, true};
+  for (const ControlLayoutOf<Id>& frame : layout.controls) {
+    if (control.container && frame.id == *control.container) room.right = frame.width;
+  }
+  for (const ControlLayoutOf<Id>& other : layout.controls) {
+    const bool sameContainer = other.container == control.container && other.id != control.id;
+    const bool overlapsRows =
+        other.top < control.top + control.height && control.top < other.top + other.height;
+    if (sameContainer && overlapsRows && other.left >= control.left + control.width &&
+        other.left < room.right) {
+      room = {other.left, false};
+    }
+  }
+  return room;
+}
+
 // Every font a window or control sets is this one, GB2312 character set.
 inline constexpr std::u16string_view kPanelFontFamily = u"宋体";
 inline constexpr int kTwipsPerPixel = 15;

@@ -118,30 +118,17 @@ std::map<Id, QWidget*> BuildControls(QWidget& window, const WindowLayoutOf<Id>& 
     widgets.emplace(control.id, widget);
   }
 
-  // Captions are laid out for 宋体's narrow Latin letters; where the font in use
-  // needs more room, a label or option button may grow to the right into free
-  // space of its container, never over another control.
+  // A label or option button whose caption needs more room than the table
+  // gives grows to the right into free space, never over another control.
   for (const ControlLayoutOf<Id>& control : layout.controls) {
     if (control.kind != ControlKind::Label && control.kind != ControlKind::OptionButton) continue;
     // An empty caption needs no room: its size hint would only load its font.
     if (control.caption.empty()) continue;
     QWidget* widget = widgets.at(control.id);
-    // Up to the next control on the same row, or the container's edge; inside a
-    // frame, two pixels more stay clear of its border.
-    int room = control.container ? widgets.at(*control.container)->width() * kTwipsPerPixel
-                                 : layout.clientWidth;
-    int margin = control.container ? 4 : 2;
-    for (const ControlLayoutOf<Id>& other : layout.controls) {
-      const bool sameContainer = other.container == control.container && other.id != control.id;
-      const bool overlapsRows =
-          other.top < control.top + control.height && control.top < other.top + other.height;
-      if (sameContainer && overlapsRows && other.left >= control.left + control.width &&
-          other.left < room) {
-        room = other.left;
-        margin = 2;
-      }
-    }
-    const int available = (room - control.left) / kTwipsPerPixel - margin;
+    // Inside a frame, two pixels more stay clear of its border.
+    const CaptionRoom room = CaptionRoomOf(layout, control);
+    const int margin = room.atContainerEdge && control.container ? 4 : 2;
+    const int available = (room.right - control.left) / kTwipsPerPixel - margin;
     const int needed = widget->sizeHint().width();
     if (needed > widget->width()) widget->resize(std::min(needed, available), widget->height());
   }

@@ -216,20 +216,8 @@ void WindowControls::WidenToFitCaption(const PlacedControl& control) {
   if (control.kind == ControlKind::OptionButton) needed += MulDiv(20, static_cast<int>(dpi_), 96);
   if (needed <= PixelsOfTwips(control.width, dpi_)) return;
 
-  int room = plan_.clientWidth;
-  for (const PlacedControl& other : plan_.controls) {
-    if (control.container && other.key == *control.container) room = other.left + other.width;
-  }
-  for (const PlacedControl& other : plan_.controls) {
-    const bool sameContainer = other.container == control.container && other.key != control.key;
-    const bool overlapsRows =
-        other.top < control.top + control.height && control.top < other.top + other.height;
-    if (sameContainer && overlapsRows && other.left >= control.left + control.width) {
-      room = std::min(room, other.left);
-    }
-  }
-  const int available =
-      PixelsOfTwips(room - control.left, dpi_) - MulDiv(2, static_cast<int>(dpi_), 96);
+  const int available = PixelsOfTwips(control.captionRight - control.left, dpi_) -
+                        MulDiv(2, static_cast<int>(dpi_), 96);
   const int width = std::max(PixelsOfTwips(control.width, dpi_), std::min(needed, available));
   SetWindowPos(handle, nullptr, 0, 0, width, PixelsOfTwips(control.height, dpi_),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -24,6 +24,7 @@ struct PlacedControl {
   int tabIndex;
   double fontPoints;  // 0: the window's font
   ControlFlags flags;
+  int captionRight;  // how far the control may grow for its caption
 };
 
 struct WindowPlan {
@@ -54,9 +55,12 @@ WindowPlan PlanOf(const WindowLayoutOf<Id>& layout) {
         container = static_cast<int>(frame.id);
       }
     }
+    // Both positions are in the window's coordinates, like the plan's.
+    const int captionRight = CaptionRoomOf(layout, control).right + (left - control.left);
     plan.controls.push_back({static_cast<int>(control.id), control.kind, container,
                              std::u16string(control.caption), left, top, control.width,
-                             control.height, control.tabIndex, control.fontPoints, control.flags});
+                             control.height, control.tabIndex, control.fontPoints, control.flags,
+                             captionRight});
   }
   return plan;
 }
