@@ -1,4 +1,4 @@
-#include "platform/qt/application.h"
+#include "ui/qt/application.h"
 
 int main(int argc, char** argv) {
   return quenzart::RunPanel(argc, argv);

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 
 #include "bench/first_paint.h"
-#include "platform/qt/application.h"
+#include "ui/qt/application.h"
 
 using quenzart::bench::WatchFirstPaint;
 Q_COREAPP_STARTUP_FUNCTION(WatchFirstPaint)

@@ -15,6 +15,7 @@
 #include "bench/measure.h"
 #include "panel/form1.h"
 #include "platform/native_platform.h"
+#include "server/command_lines.h"
 #include "platform/posix/codec_posix.h"
 #include "platform/posix/profile_reader_posix.h"
 #include "platform/profile_parser.h"
@@ -118,9 +119,9 @@ PairedSamples RunRestoreBench(const std::string& directory, const std::string& b
     for (int run = 0; run < batch; ++run) {
       Journal journal;
       FakeProgram program(journal);
-      NativePlatform native(program);
+      NativePlatform native(&StopCommandImageName);
       FakeView view(journal);
-      Form1 form(view, native.platform());
+      Form1 form(view, program, native.platform());
       const Clock::time_point start = Clock::now();
       form.Load();
       total += MillisecondsSince(start);

@@ -15,6 +15,7 @@
 #include "bench/measure.h"
 #include "panel/form1.h"
 #include "platform/native_platform.h"
+#include "server/command_lines.h"
 #include "tests/fakes.h"
 
 extern char** environ;
@@ -104,9 +105,9 @@ PairedSamples RunStartBench(const std::string& directory, int pairs) {
 
   Journal journal;
   FakeProgram program(journal);
-  NativePlatform native(program);
+  NativePlatform native(&StopCommandImageName);
   FakeView view(journal);
-  Form1 form(view, native.platform());
+  Form1 form(view, program, native.platform());
 
   auto product = [&] {
     journal.clear();

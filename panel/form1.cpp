@@ -45,7 +45,8 @@ constexpr RestoreStep kRestoreSteps[] = {
 
 }  // namespace
 
-Form1::Form1(Form1View& view, Platform& platform) : view_(view), platform_(platform) {}
+Form1::Form1(Form1View& view, ProgramControl& program, Platform& platform)
+    : view_(view), program_(program), platform_(platform) {}
 
 void Form1::Load() {
   view_.SetText(C::Text1_5, platform_.environment.LocalIP());
@@ -84,14 +85,36 @@ void Form1::Unload() {
   EndProgram();
 }
 
+void Form1::Click(ControlId control) {
+  switch (control) {
+    case C::command1:
+      command1_Click();
+      break;
+    case C::command2:
+      command2_Click();
+      break;
+    case C::Command3:
+      Command3_Click();
+      break;
+    case C::command4:
+      command4_Click();
+      break;
+    case C::Command5:
+      Command5_Click();
+      break;
+    default:
+      break;
+  }
+}
+
 void Form1::command1_Click() {
   const PanelSettings settings = ReadSettings();
   if (auto failure = WriteSettingsFiles(settings, platform_.files)) {
-    platform_.program.ReportFailure(DescribeFailure(*failure));
+    program_.ReportFailure(DescribeFailure(*failure));
     return;
   }
   if (auto failure = platform_.launcher.Launch(kServerCommandLine, ShowMode::Hide)) {
-    platform_.program.ReportFailure(DescribeFailure(*failure));
+    program_.ReportFailure(DescribeFailure(*failure));
     return;
   }
   EnterRunningState();
@@ -105,7 +128,7 @@ void Form1::command1_Click() {
 
 void Form1::command2_Click() {
   if (auto failure = platform_.launcher.Launch(kStopCommandLine, ShowMode::Hide)) {
-    platform_.program.ReportFailure(DescribeFailure(*failure));
+    program_.ReportFailure(DescribeFailure(*failure));
     return;
   }
   EnterStoppedState();
@@ -123,7 +146,7 @@ void Form1::Command5_Click() {
   const std::u16string port = view_.Text(C::Text1_4);
   const std::u16string line = StatusCommandLine(platform_.environment.LocalIP(), port);
   if (auto failure = platform_.launcher.Launch(line, ShowMode::ShowMinimized)) {
-    platform_.program.ReportFailure(DescribeFailure(*failure));
+    program_.ReportFailure(DescribeFailure(*failure));
   }
 }
 
@@ -172,10 +195,10 @@ void Form1::EndProgram() {
   ending_ = true;
   if (ServerRunning) {
     if (auto failure = platform_.launcher.Launch(kStopCommandLine, ShowMode::Hide)) {
-      platform_.program.ReportFailure(DescribeFailedStopOnExit(*failure));
+      program_.ReportFailure(DescribeFailedStopOnExit(*failure));
     }
   }
-  platform_.program.EndProgram();
+  program_.EndProgram();
 }
 
 std::u16string Form1::SavedSettingsPath() {

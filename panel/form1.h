@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "panel/controls.h"
 #include "panel/form1_view.h"
+#include "panel/program_control.h"
 #include "platform/platform.h"
 #include "settings/panel_settings.h"
 
@@ -14,13 +16,17 @@ namespace quenzart {
 // first failing platform operation, which it shows to the operator.
 class Form1 {
  public:
-  Form1(Form1View& view, Platform& platform);
+  Form1(Form1View& view, ProgramControl& program, Platform& platform);
 
   // Before the window is first shown: the local address, then the settings of
   // the last Start when a saved-settings file is there.
   void Load();
   // The window is being closed; runs as Exit does.
   void Unload();
+
+  // A click of a button of the window, handed to that button's handler;
+  // controls without one ignore it.
+  void Click(ControlId control);
 
   void command1_Click();  // 服务启动: write both files, launch the server
   void command2_Click();  // 服务停止: stop the server
@@ -40,6 +46,7 @@ class Form1 {
   std::u16string SavedSettingsPath();
 
   Form1View& view_;
+  ProgramControl& program_;
   Platform& platform_;
   bool ending_ = false;
 };

@@ -2,23 +2,36 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/failure.h"
 
 // The operations the panel needs from its surroundings, as small interfaces so
-// that the handlers can be driven by recording fakes in tests. The real ones
-// live in platform/posix/ and platform/qt/.
+// that the handlers can be driven by recording fakes in tests. The system's own
+// live in platform/posix/ and platform/win32/.
 namespace quenzart {
 
 // Windows window-show modes; the panel passes them through as given.
 enum class ShowMode : int { Hide = 0, ShowMinimized = 2 };
 
+// Recognises the stop command line: the image name of the process it asks to
+// end, or nothing for any other command line.
+using StopCommandReader = std::optional<std::u16string> (*)(std::u16string_view commandLine);
+
 class ProcessLauncher {
  public:
   virtual ~ProcessLauncher() = default;
   // Starts the program of a Windows-style command line without waiting for it.
+  //
+  // Where the system has no debugger to carry out the stop command line, the
+  // launcher does what it asks itself: it ends the one process whose image
+  // name is the one named, among the processes of the operator at this
+  // panel, the panel itself excepted. With none or several, nothing is ended.
+  // The operator's processes are, on POSIX, those of the panel's user; on
+  // Windows, those of the panel's session, which a service, another user or
+  // a remote desktop connection does not share.
   [[nodiscard]] virtual Outcome Launch(std::u16string_view commandLine, ShowMode mode) = 0;
 };
 
@@ -70,23 +83,12 @@ class Environment {
   virtual std::u16string_view PathSeparator() const = 0;
 };
 
-// What the window toolkit does for the handlers beyond the window's controls.
-class ProgramControl {
- public:
-  virtual ~ProgramControl() = default;
-  // Shows a failure to the operator in a message box and returns when it is closed.
-  virtual void ReportFailure(std::u16string_view message) = 0;
-  // Ends the whole program, every window with it, with no further window event.
-  virtual void EndProgram() = 0;
-};
-
 struct Platform {
   ProcessLauncher& launcher;
   FileSystem& files;
   ProfileReader& profile;
   AnsiCodec& codec;
   Environment& environment;
-  ProgramControl& program;
 };
 
 }  // namespace quenzart

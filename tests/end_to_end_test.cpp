@@ -6,6 +6,7 @@
 
 #include "panel/form1.h"
 #include "platform/native_platform.h"
+#include "server/command_lines.h"
 #include "tests/fakes.h"
 #include "tests/test_processes.h"
 #include "tests/test_support.h"
@@ -58,8 +59,8 @@ class EndToEndTest : public ::testing::Test {
 };
 
 TEST_F(EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
-  NativePlatform native(program);
-  Form1 form(view, native.platform());
+  NativePlatform native(&StopCommandImageName);
+  Form1 form(view, program, native.platform());
   form.Load();
   const int port = quenzart::testing::FreeLoopbackPort();
   const std::string portText = std::to_string(port);
@@ -91,8 +92,8 @@ TEST_F(EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
 }
 
 TEST_F(EndToEndTest, ServerThatEndsAtOnceLeavesTheRunningStateAndStopFindsNothing) {
-  NativePlatform native(program);
-  Form1 form(view, native.platform());
+  NativePlatform native(&StopCommandImageName);
+  Form1 form(view, program, native.platform());
   view.SetText(C::Text1_4, u"not a port");
   form.command1_Click();
   EXPECT_TRUE(program.reports.empty());
@@ -105,8 +106,8 @@ TEST_F(EndToEndTest, ServerThatEndsAtOnceLeavesTheRunningStateAndStopFindsNothin
 
 TEST_F(EndToEndTest, MissingServerProgramIsShownAndTheFilesStayWritten) {
   fs::remove(bin / "quenzartsrv");
-  NativePlatform native(program);
-  Form1 form(view, native.platform());
+  NativePlatform native(&StopCommandImageName);
+  Form1 form(view, program, native.platform());
   form.command1_Click();
   ASSERT_EQ(program.reports.size(), 1u);
   EXPECT_EQ(program.reports[0], u"无法启动程序“quenzartsrv.exe”：找不到该程序。");
@@ -132,14 +133,14 @@ TEST_F(EndToEndTest, AFreshPanelShowsTheValuesOfTheLastStartInAnyFolder) {
       {C::Text3, u"9"},
       {C::Text4, u"4"},
       {C::Text2, u"欢迎\r\n\r\n再见"}};
-  NativePlatform native(program);
+  NativePlatform native(&StopCommandImageName);
   for (const char* folder : {"work", "서버", "เซิร์ฟเวอร์ 🖥"}) {
     const fs::path here = directory / fs::u8path(folder);
     fs::create_directories(here);
     fs::current_path(here);
     {
       FakeView first(journal);
-      Form1 form(first, native.platform());
+      Form1 form(first, program, native.platform());
       for (const auto& [id, text] : typed) first.SetText(id, text);
       first.Select(C::Option1);
       first.Select(C::Option3_5);
@@ -147,7 +148,7 @@ TEST_F(EndToEndTest, AFreshPanelShowsTheValuesOfTheLastStartInAnyFolder) {
       ASSERT_TRUE(program.reports.empty()) << folder;
     }
     FakeView second(journal);
-    Form1 restored(second, native.platform());
+    Form1 restored(second, program, native.platform());
     restored.Load();
     for (const auto& [id, text] : typed) {
       if (id == C::Text1_5) {

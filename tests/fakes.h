@@ -8,6 +8,7 @@
 
 #include "panel/form1_layout.h"
 #include "panel/form1_view.h"
+#include "panel/program_control.h"
 #include "platform/platform.h"
 
 // Recording stand-ins for the platform and the window. Every call that has an
@@ -121,7 +122,7 @@ struct FakePlatform {
   FakeCodec codec;
   FakeEnvironment environment;
   FakeProgram program{journal};
-  Platform platform{launcher, files, profile, codec, environment, program};
+  Platform platform{launcher, files, profile, codec, environment};
 };
 
 }  // namespace quenzart::testing

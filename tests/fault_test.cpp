@@ -28,6 +28,7 @@
 #include "panel/form1.h"
 #include "panel/messages.h"
 #include "platform/native_platform.h"
+#include "server/command_lines.h"
 #include "platform/posix/codec_posix.h"
 #include "platform/posix/error_text.h"
 #include "platform/posix/profile_reader_posix.h"
@@ -213,8 +214,8 @@ class FaultTest : public ::testing::Test {
   // Clicks Start on a panel over the real platform: what the window and the
   // message boxes saw, then the panel's state.
   Lines Start() {
-    NativePlatform native(program);
-    Form1 form(view, native.platform());
+    NativePlatform native(&StopCommandImageName);
+    Form1 form(view, program, native.platform());
     journal.clear();
     form.command1_Click();
     Lines lines = journal;
@@ -406,8 +407,8 @@ TEST_F(FaultTest, ShellSyntaxInEveryFieldIsPlainTextAndRunsNothing) {
     view.SetText(box, text);
   }
 
-  NativePlatform native(program);
-  Form1 form(view, native.platform());
+  NativePlatform native(&StopCommandImageName);
+  Form1 form(view, program, native.platform());
   form.command1_Click();
   EXPECT_TRUE(program.reports.empty()) << ToUtf8(program.reports.front());
   form.Command5_Click();
@@ -473,9 +474,9 @@ TEST_F(FaultTest, CharactersOutsideTheCodePageAreWrittenAsQuestionMarks) {
   const std::u16string message = std::u16string(u"a") + char16_t(0xD83D) + u"\r\n한b";
   view.SetText(C::Text1_0, name);
   view.SetText(C::Text2, message);
-  NativePlatform native(program);
+  NativePlatform native(&StopCommandImageName);
   {
-    Form1 form(view, native.platform());
+    Form1 form(view, program, native.platform());
     form.command1_Click();
     ASSERT_TRUE(program.reports.empty()) << ToUtf8(program.reports.front());
   }
@@ -494,7 +495,7 @@ TEST_F(FaultTest, CharactersOutsideTheCodePageAreWrittenAsQuestionMarks) {
   }
 
   FakeView restored(journal);
-  Form1 next(restored, native.platform());
+  Form1 next(restored, program, native.platform());
   next.Load();
   EXPECT_EQ(restored.texts.at(C::Text1_0), u"服务器??x?y?€?");
   EXPECT_EQ(restored.texts.at(C::Text2), u"a?\r\n?b");
@@ -568,12 +569,12 @@ TEST_F(FaultTest, DamagedSavedSettingsRestoreSaneValues) {
   const C singleLine[] = {C::Text1_0, C::Text1_1, C::Text1_2, C::Text1_3, C::Text1_4,
                           C::Text1_5, C::Text1_8, C::Text3,   C::Text4};
   const Cp936Codec codec;
-  NativePlatform native(program);
+  NativePlatform native(&StopCommandImageName);
   for (const DamagedFile& file : files) {
     SCOPED_TRACE(file.name);
     WriteFileBytes(work / "quenzartsrv.ini", file.bytes);
     FakeView restored(journal);
-    Form1 form(restored, native.platform());
+    Form1 form(restored, program, native.platform());
     form.Load();
     EXPECT_TRUE(program.reports.empty());
     for (const auto& [id, text] : file.expected) {

@@ -35,7 +35,7 @@ class Form1Test : public ::testing::Test {
  protected:
   FakePlatform fake;
   FakeView view{fake.journal};
-  Form1 form{view, fake.platform};
+  Form1 form{view, fake.program, fake.platform};
 
   // Runs a handler and returns only what it did.
   template <typename Handler>
@@ -124,7 +124,7 @@ TEST_F(Form1Test, ExitAndClosingStopTheServerOnlyWhenItRuns) {
   for (const Case& c : cases) {
     FakePlatform platform;
     FakeView window(platform.journal);
-    Form1 panel(window, platform.platform);
+    Form1 panel(window, platform.program, platform.platform);
     if (c.started) panel.command1_Click();
     if (c.stopped) panel.command2_Click();
     platform.journal.clear();
@@ -188,7 +188,7 @@ TEST_F(Form1Test, FailedLaunchesWhileRunningAreShownAndKeepTheState) {
   for (const Case& c : cases) {
     FakePlatform platform;
     FakeView window(platform.journal);
-    Form1 panel(window, platform.platform);
+    Form1 panel(window, platform.program, platform.platform);
     panel.command1_Click();
     platform.launcher.failing.insert(c.failing);
     platform.journal.clear();
@@ -260,7 +260,7 @@ TEST_F(Form1Test, LoadAppliesNumbersAndLeavesUnusableValuesAlone) {
   for (const Case& c : cases) {
     FakePlatform platform;
     FakeView window(platform.journal);
-    Form1 panel(window, platform.platform);
+    Form1 panel(window, platform.program, platform.platform);
     platform.files.existing.insert(u"quenzartsrv.ini");
     platform.profile.values = {{"last/MaxConnSet", c.maxConnSet}, {"Last/Public", c.publicValue}};
     panel.Load();
@@ -277,7 +277,7 @@ TEST_F(Form1Test, LoadNamesTheSavedSettingsRelativeToTheCurrentDirectory) {
   for (const auto& [separator, path] : separators) {
     FakePlatform platform;
     FakeView window(platform.journal);
-    Form1 panel(window, platform.platform);
+    Form1 panel(window, platform.program, platform.platform);
     platform.files.existing.insert(u"quenzartsrv.ini");
     platform.environment.separator = separator;
     platform.profile.expectedPath = path;
@@ -299,8 +299,8 @@ TEST_F(Form1Test, LoadTakesTheValueUpToItsFirstZeroByte) {
       return size - 1;
     }
   } profile;
-  Platform withCut{fake.launcher, fake.files, profile, fake.codec, fake.environment, fake.program};
-  Form1 panel(view, withCut);
+  Platform withCut{fake.launcher, fake.files, profile, fake.codec, fake.environment};
+  Form1 panel(view, fake.program, withCut);
   fake.files.existing.insert(u"quenzartsrv.ini");
   panel.Load();
   EXPECT_EQ(view.texts.at(C::Text1_0), std::u16string(253, u'x'));

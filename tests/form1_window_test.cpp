@@ -10,10 +10,10 @@
 
 #include "panel/form1.h"
 #include "panel/form1_layout.h"
-#include "platform/qt/about_window.h"
-#include "platform/qt/form1_window.h"
-#include "platform/qt/text_box_text.h"
-#include "platform/qt/window_builder.h"
+#include "ui/qt/about_window.h"
+#include "ui/qt/form1_window.h"
+#include "ui/qt/text_box_text.h"
+#include "ui/qt/window_builder.h"
 #include "tests/fakes.h"
 
 using quenzart::ControlId;
@@ -27,7 +27,7 @@ namespace {
 struct Panel {
   quenzart::testing::FakePlatform fake;
   Form1Window window;
-  Form1 form{window, fake.platform};
+  Form1 form{window, fake.program, fake.platform};
   Panel() {
     window.Connect(form);
     form.Load();

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/posix/process_launcher_posix.h"
+#include "server/command_lines.h"
 #include "tests/test_processes.h"
 #include "tests/test_support.h"
 
@@ -68,7 +69,7 @@ class LauncherTest : public ::testing::Test {
   fs::path own = directory / "own";
   fs::path work = directory / "work";
   fs::path onPath = directory / "bin";
-  PosixProcessLauncher launcher{PosixProcessLauncher::Options{own.string(), 300ms}};
+  PosixProcessLauncher launcher{&StopCommandImageName, PosixProcessLauncher::Options{own.string(), 300ms}};
 
   void SetUp() override {
     for (const fs::path& folder : {own, work, onPath}) fs::create_directories(folder);

@@ -3,9 +3,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "platform/qt/form1_window.h"
-#include "platform/qt/qt_text.h"
-#include "platform/qt/text_box_text.h"
+#include "ui/qt/form1_window.h"
+#include "ui/qt/qt_text.h"
+#include "ui/qt/text_box_text.h"
 #include "tests/form1_view_contract.h"
 
 namespace quenzart::testing {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/qt/text_box_text.h"
+#include "ui/qt/text_box_text.h"
 
 namespace quenzart {
 namespace {

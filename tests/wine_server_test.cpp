@@ -21,6 +21,7 @@
 
 #include "panel/form1.h"
 #include "platform/native_platform.h"
+#include "server/command_lines.h"
 #include "platform/posix/process_launcher_posix.h"
 #include "platform/utf.h"
 #include "tests/fakes.h"
@@ -235,8 +236,8 @@ TEST_P(WineServerEndingTest, StartServesTheStatusPageAndEndingLeavesNoWineProces
   Journal journal;
   FakeProgram program(journal);
   FakeView view(journal);
-  NativePlatform native(program);
-  Form1 form(view, native.platform());
+  NativePlatform native(&StopCommandImageName);
+  Form1 form(view, program, native.platform());
   form.Load();
   const std::string port = std::to_string(quenzart::testing::FreeLoopbackPort());
   view.SetText(C::Text1_4, std::u16string(port.begin(), port.end()));
@@ -291,7 +292,7 @@ TEST_F(WineTest, NativeAndWineServersOfOneNameAreBothLeftAloneThenTheLastOneIsEn
   const pid_t native = quenzart::testing::StartChild(nativeHome / name, {}, nativeHome);
   children.push_back(native);
   InstallWindowsProgram(work / (name + ".exe"));
-  PosixProcessLauncher launcher{PosixProcessLauncher::Options{directory.path().string(), 300ms}};
+  PosixProcessLauncher launcher{&StopCommandImageName, PosixProcessLauncher::Options{directory.path().string(), 300ms}};
 
   ASSERT_FALSE(launcher.Launch(exeName, ShowMode::Hide));
   std::vector<int> running;
@@ -375,8 +376,8 @@ TEST(WindowsProgramWithoutWineTest, StartFailsSayingWhyAndThePanelStaysStopped) 
   Journal journal;
   FakeProgram program(journal);
   FakeView view(journal);
-  NativePlatform native(program);
-  Form1 form(view, native.platform());
+  NativePlatform native(&StopCommandImageName);
+  Form1 form(view, program, native.platform());
   form.command1_Click();
   ASSERT_EQ(program.reports.size(), 1u);
   EXPECT_EQ(program.reports[0],

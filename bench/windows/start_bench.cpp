@@ -22,6 +22,7 @@
 #include "bench/measure.h"
 #include "panel/form1.h"
 #include "platform/native_platform.h"
+#include "server/command_lines.h"
 #include "tests/fakes.h"
 
 namespace {
@@ -82,9 +83,9 @@ void Run(const fs::path& directory, const fs::path& server, int pairs) {
   using namespace quenzart;
   testing::Journal journal;
   testing::FakeProgram program(journal);
-  NativePlatform native(program);
+  NativePlatform native(&StopCommandImageName);
   testing::FakeView view(journal);
-  Form1 form(view, native.platform());
+  Form1 form(view, program, native.platform());
 
   auto product = [&] {
     journal.clear();

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "platform/command_line.h"
+#include "platform/image_name.h"
 #include "platform/posix/environment_posix.h"
 #include "platform/posix/error_text.h"
 #include "platform/utf.h"
@@ -29,20 +30,8 @@ namespace {
 
 constexpr std::u16string_view kStartAction = u"启动程序";
 
-char ToLowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ToLowerAscii(a[i]) != ToLowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
 bool EndsWithExe(std::string_view name) {
-  return name.size() > 4 && EqualsIgnoringCase(name.substr(name.size() - 4), ".exe");
+  return name.size() > 4 && EqualsIgnoringAsciiCase(FromUtf8(name.substr(name.size() - 4)), u".exe");
 }
 
 // The name as given, then without ".exe", as Windows tries a program name.
@@ -220,21 +209,9 @@ std::vector<std::string> PathDirectories() {
   return directories;
 }
 
-std::optional<std::u16string> StopCommandImageName(const std::vector<std::u16string>& words) {
-  if (words.size() != 6) return std::nullopt;
-  const std::string program = ToUtf8(words[0]);
-  if (!EqualsIgnoringCase(program, "ntsd") && !EqualsIgnoringCase(program, "ntsd.exe")) {
-    return std::nullopt;
-  }
-  if (words[1] != u"-noshell" || words[2] != u"-c" || words[3] != u"q" || words[4] != u"-pn") {
-    return std::nullopt;
-  }
-  return words[5];
-}
-
 bool IsExplorer(const std::u16string& program) {
-  const std::string name = ToUtf8(program);
-  return EqualsIgnoringCase(name, "explorer.exe") || EqualsIgnoringCase(name, "explorer");
+  return EqualsIgnoringAsciiCase(program, u"explorer.exe") ||
+         EqualsIgnoringAsciiCase(program, u"explorer");
 }
 
 std::optional<std::string> WineImageName(int pid, const std::string& executable);
@@ -252,12 +229,12 @@ std::optional<std::string> ExecutableName(int pid) {
 
 // A native program file of that name, or a Windows program of that name that
 // Wine runs: there the process's program file is Wine's loader.
-bool HasImageName(int pid, const std::vector<std::string>& names) {
+bool RunsImageNamed(int pid, const std::vector<std::string>& names) {
   const auto executable = ExecutableName(pid);
   if (!executable) return false;
   auto named = [&](const std::string& candidate) {
     return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-      return EqualsIgnoringCase(candidate, name);
+      return HasImageName(FromUtf8(candidate), FromUtf8(name));
     });
   };
   if (named(*executable)) return true;
@@ -382,16 +359,17 @@ std::vector<int> FindProcessesByImageName(const std::u16string& imageName) {
     struct stat owner {};
     const std::string directory = std::string("/proc/") + entry->d_name;
     if (stat(directory.c_str(), &owner) != 0 || owner.st_uid != user) continue;
-    if (HasImageName(static_cast<int>(pid), names)) found.push_back(static_cast<int>(pid));
+    if (RunsImageNamed(static_cast<int>(pid), names)) found.push_back(static_cast<int>(pid));
   }
   closedir(proc);
   return found;
 }
 
-PosixProcessLauncher::PosixProcessLauncher()
-    : PosixProcessLauncher(Options{RunningProgramDirectory(), std::chrono::milliseconds(3000)}) {}
+PosixProcessLauncher::PosixProcessLauncher(StopCommandReader readStopCommand)
+    : PosixProcessLauncher(readStopCommand, Options{RunningProgramDirectory()}) {}
 
-PosixProcessLauncher::PosixProcessLauncher(Options options) : options_(std::move(options)) {}
+PosixProcessLauncher::PosixProcessLauncher(StopCommandReader readStopCommand, Options options)
+    : readStopCommand_(readStopCommand), options_(std::move(options)) {}
 
 Outcome PosixProcessLauncher::Launch(std::u16string_view commandLine, ShowMode) {
   std::vector<std::u16string> words = SplitCommandLine(commandLine);
@@ -399,7 +377,7 @@ Outcome PosixProcessLauncher::Launch(std::u16string_view commandLine, ShowMode) 
     return Failure{std::u16string(kStartAction), std::u16string(commandLine),
                    u"命令行中没有程序名"};
   }
-  if (auto imageName = StopCommandImageName(words)) return StopProcessesNamed(*imageName);
+  if (auto imageName = readStopCommand_(commandLine)) return StopProcessesNamed(*imageName);
   if (IsExplorer(words[0])) {
     // Everything after the program name and one blank is the address, as is.
     const std::size_t start = commandLine.find_first_not_of(u" \t");
@@ -483,7 +461,7 @@ Outcome PosixProcessLauncher::StopProcessesNamed(const std::u16string& imageName
   if (pidfd < 0) return errno == ESRCH ? Outcome() : Outcome(failed(errno));
   // The id may have passed to another process between the search and the
   // pidfd; from here on the pidfd holds the process that was checked.
-  if (!HasImageName(pid, NameVariants(ToUtf8(imageName))) || HasEnded(pidfd)) {
+  if (!RunsImageNamed(pid, NameVariants(ToUtf8(imageName))) || HasEnded(pidfd)) {
     close(pidfd);
     return std::nullopt;
   }

@@ -10,11 +10,12 @@ namespace quenzart {
 
 // Carries out the panel's Windows command lines on POSIX, never through a
 // shell:
-// - "ntsd -noshell -c q -pn NAME" ends the one process of this user whose
-//   executable file is NAME (or NAME without ".exe"), or that runs the
-//   Windows program NAME under Wine: SIGTERM, then SIGKILL after a grace,
-//   from a detached child, through a pidfd. With none or several such
-//   processes, nothing is ended.
+// - The stop command line (as the given reader recognises it), "ntsd
+//   -noshell -c q -pn NAME", is carried out as the platform says: here the
+//   operator's processes are this user's, those whose executable file is NAME
+//   (or NAME without ".exe") or that run the Windows program NAME under Wine.
+//   The one such process gets SIGTERM, then SIGKILL after a grace, from a
+//   detached child, through a pidfd.
 // - "explorer.exe URL" hands URL, exactly as it stands, to xdg-open.
 // - Anything else starts its program detached, found as Windows finds a
 //   program named without a path. A Windows program file is started by
@@ -28,8 +29,9 @@ class PosixProcessLauncher final : public ProcessLauncher {
     std::chrono::milliseconds stopGrace{3000};
   };
 
-  PosixProcessLauncher();  // the running program's directory, default grace
-  explicit PosixProcessLauncher(Options options);
+  // The running program's directory, the default grace.
+  explicit PosixProcessLauncher(StopCommandReader readStopCommand);
+  PosixProcessLauncher(StopCommandReader readStopCommand, Options options);
 
   [[nodiscard]] Outcome Launch(std::u16string_view commandLine, ShowMode mode) override;
 
@@ -41,11 +43,13 @@ class PosixProcessLauncher final : public ProcessLauncher {
   [[nodiscard]] Outcome OpenUrl(std::u16string_view url);
   [[nodiscard]] Outcome StopProcessesNamed(const std::u16string& imageName);
 
+  StopCommandReader readStopCommand_;
   Options options_;
 };
 
-// The processes of this user whose executable file is named imageName, or
-// imageName without ".exe", letters compared without regard to case; and
+// The processes of this user but the calling one whose executable file is
+// named imageName, or imageName without ".exe", ASCII letters compared without
+// regard to case; and
 // those in which Wine runs a Windows program file of that name. Wine shows
 // such a process with its loader as the executable, the image name as comm
 // (cut to 15 bytes) and the program's Windows path as the first word of its

@@ -1,10 +1,9 @@
 #include "platform/win32/environment_win32.h"
 
-// winsock2.h must come before windows.h.
-#include <windows.h>
+// winsock2.h before windows.h, as Winsock asks.
 #include <winsock2.h>
 #include <ws2tcpip.h>
-
+#include <windows.h>
 
 namespace quenzart {
 

@@ -8,8 +8,10 @@
 namespace quenzart {
 
 struct NativePlatform::Parts {
-  explicit Parts(ProgramControl& program)
-      : files(codec), platform{launcher, files, profile, codec, environment, program} {}
+  explicit Parts(StopCommandReader readStopCommand)
+      : files(codec),
+        launcher(readStopCommand),
+        platform{launcher, files, profile, codec, environment} {}
 
   AnsiCodePageCodec codec;
   Win32FileSystem files;
@@ -19,20 +21,11 @@ struct NativePlatform::Parts {
   Platform platform;
 };
 
-NativePlatform::NativePlatform(ProgramControl& program)
-    : parts_(std::make_unique<Parts>(program)) {}
+NativePlatform::NativePlatform(StopCommandReader readStopCommand)
+    : parts_(std::make_unique<Parts>(readStopCommand)) {}
 NativePlatform::~NativePlatform() = default;
 Platform& NativePlatform::platform() {
   return parts_->platform;
-}
-
-// Windows asks the program to end (at log-off) through the window's messages,
-// not through signals.
-int TerminationRequestDescriptor() {
-  return -1;
-}
-bool TakeTerminationRequests() {
-  return false;
 }
 
 }  // namespace quenzart

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,18 +15,19 @@ namespace quenzart {
 //
 // Today's Windows no longer ships the console debugger that the panel's stop
 // command line "ntsd -noshell -c q -pn NAME" runs. When, and only when, that
-// program cannot be found, the launcher carries the command line out itself,
-// as the debugger would: the one process whose image name is NAME is ended;
-// with none or several, nothing is ended. A debugger that is there is always
-// started as it stands.
+// program cannot be found, the launcher carries the stop command line (as the
+// given reader recognises it) out itself, as the platform says. A debugger
+// that is there is always started as it stands.
 class Win32ProcessLauncher final : public ProcessLauncher {
  public:
-  [[nodiscard]] Outcome Launch(std::u16string_view commandLine, ShowMode mode) override;
-};
+  explicit Win32ProcessLauncher(StopCommandReader readStopCommand)
+      : readStopCommand_(readStopCommand) {}
 
-// The image name that a debugger stop command line attaches to, or nothing
-// when the command line is not one that the launcher can carry out itself.
-std::optional<std::u16string> DebuggerStopImageName(std::u16string_view commandLine);
+  [[nodiscard]] Outcome Launch(std::u16string_view commandLine, ShowMode mode) override;
+
+ private:
+  StopCommandReader readStopCommand_;
+};
 
 // The ids of the running processes whose image name is imageName, ASCII
 // letters compared without regard to case.

@@ -1,8 +1,8 @@
+// winsock2.h before windows.h, as Winsock asks; tlhelp32.h after windows.h.
 #include <winsock2.h>
 #include <ws2tcpip.h>
-// After winsock2.h, which must come first.
-#include <tlhelp32.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <cwctype>
 #include <stdexcept>

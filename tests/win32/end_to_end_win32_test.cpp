@@ -6,6 +6,7 @@
 
 #include "panel/form1.h"
 #include "platform/native_platform.h"
+#include "server/command_lines.h"
 #include "platform/win32/process_launcher_win32.h"
 #include "tests/fakes.h"
 #include "tests/test_support.h"
@@ -100,11 +101,11 @@ class Win32EndToEndTest : public ::testing::Test {
   Journal journal;
   FakeProgram program{journal};
   FakeView view{journal};
-  NativePlatform native{program};
+  NativePlatform native{&StopCommandImageName};
 };
 
 TEST_F(Win32EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
-  Form1 form(view, native.platform());
+  Form1 form(view, program, native.platform());
   form.Load();
   const std::string port = std::to_string(FreeLoopbackPort());
   view.SetText(C::Text1_4, std::u16string(port.begin(), port.end()));
@@ -132,7 +133,7 @@ TEST_F(Win32EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
 }
 
 TEST_F(Win32EndToEndTest, ExitInTheRunningStateStopsTheServer) {
-  Form1 form(view, native.platform());
+  Form1 form(view, program, native.platform());
   const std::string port = std::to_string(FreeLoopbackPort());
   view.SetText(C::Text1_4, std::u16string(port.begin(), port.end()));
   form.command1_Click();

@@ -4,6 +4,7 @@
 
 #include "panel/form1.h"
 #include "platform/native_platform.h"
+#include "server/command_lines.h"
 #include "platform/win32/process_launcher_win32.h"
 #include "tests/fakes.h"
 #include "tests/test_support.h"
@@ -34,13 +35,13 @@ class Win32PanelTest : public ::testing::Test {
   ::quenzart::testing::CurrentDirectoryScope inDirectory{directory.path()};
   Journal journal;
   FakeProgram program{journal};
-  NativePlatform native{program};
+  NativePlatform native{&StopCommandImageName};
 };
 
 TEST_F(Win32PanelTest, StartWritesBothFilesThenLaunchesTheServerHiddenHere) {
   ::quenzart::testing::CopyRecordingProgram(directory.path(), L"quenzartsrv.exe");
   FakeView view(journal);
-  Form1 form(view, native.platform());
+  Form1 form(view, program, native.platform());
   view.SetText(C::Text1_0, u"端到端");
   form.command1_Click();
   ASSERT_TRUE(program.reports.empty()) << journal.back();
@@ -56,7 +57,7 @@ TEST_F(Win32PanelTest, StartWritesBothFilesThenLaunchesTheServerHiddenHere) {
 
 TEST_F(Win32PanelTest, MissingServerProgramIsShownAndTheFilesStayWritten) {
   FakeView view(journal);
-  Form1 form(view, native.platform());
+  Form1 form(view, program, native.platform());
   form.command1_Click();
   ASSERT_EQ(program.reports.size(), 1u);
   EXPECT_EQ(program.reports[0], u"无法启动程序“quenzartsrv.exe”：找不到该程序。");
@@ -79,7 +80,7 @@ TEST_F(Win32PanelTest, AFreshPanelShowsTheValuesOfTheLastStart) {
                                                  {C::Text2, u"欢迎\r\n\r\n再见"}};
   {
     FakeView first(journal);
-    Form1 form(first, native.platform());
+    Form1 form(first, program, native.platform());
     for (const auto& [id, text] : fields) first.SetText(id, text);
     first.Select(C::Option1);
     first.Select(C::Option3_5);
@@ -87,7 +88,7 @@ TEST_F(Win32PanelTest, AFreshPanelShowsTheValuesOfTheLastStart) {
     ASSERT_TRUE(program.reports.empty()) << journal.back();
   }
   FakeView second(journal);
-  Form1 restored(second, native.platform());
+  Form1 restored(second, program, native.platform());
   restored.Load();
   for (const auto& [id, text] : fields) EXPECT_EQ(second.texts.at(id), text) << LayoutOf(id).name;
   EXPECT_TRUE(second.IsSelected(C::Option1));

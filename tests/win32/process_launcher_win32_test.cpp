@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/win32/process_launcher_win32.h"
+#include "server/command_lines.h"
 #include "tests/test_support.h"
 #include "tests/win32/win32_test_support.h"
 
@@ -38,7 +39,7 @@ class Win32LauncherTest : public ::testing::Test {
  protected:
   TemporaryDirectory directory;
   CurrentDirectoryScope inDirectory{directory.path()};
-  Win32ProcessLauncher launcher;
+  Win32ProcessLauncher launcher{&StopCommandImageName};
 
   // A recording program started by the test itself, waiting to be ended.
   std::unique_ptr<OwnProcess> StartWaiting(const fs::path& folder, const std::wstring& fileName) {
@@ -139,28 +140,6 @@ TEST_F(Win32LauncherTest, APresentDebuggerIsStartedWithTheStopCommandLineAsItSta
   EXPECT_EQ(record["show"], "0");
   // Ending the server is the debugger's business then, not the launcher's.
   EXPECT_FALSE(target->EndsWithin(500ms));
-}
-
-TEST(DebuggerStopImageNameTest, OnlyThePanelsStopCommandLineIsCarriedOutWithoutTheDebugger) {
-  const struct {
-    std::u16string commandLine;
-    std::optional<std::u16string> imageName;
-  } cases[] = {
-      {u"ntsd -noshell -c q -pn quenzartsrv.exe", u"quenzartsrv.exe"},
-      {u"NTSD.EXE -noshell -c q -pn \"my server.exe\"", u"my server.exe"},
-      {u"ntsd -c q -pn quenzartsrv.exe", u"quenzartsrv.exe"},
-      {u"ntsd -noshell -pn quenzartsrv.exe", std::nullopt},       // does not quit
-      {u"ntsd -noshell -c g -pn quenzartsrv.exe", std::nullopt},  // another command
-      {u"ntsd -noshell -c q -p 1234", std::nullopt},              // by id
-      {u"ntsd -noshell -c q -pn a.exe -pn b.exe", std::nullopt},  // two names
-      {u"ntsd -noshell -c q -pn", std::nullopt},
-      {u"c:\\tools\\ntsd.exe -noshell -c q -pn a.exe", std::nullopt},  // a given path
-      {u"cdb -noshell -c q -pn quenzartsrv.exe", std::nullopt},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(DebuggerStopImageName(c.commandLine), c.imageName)
-        << std::string(c.commandLine.begin(), c.commandLine.end());
-  }
 }
 
 }  // namespace

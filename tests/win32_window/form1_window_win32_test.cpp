@@ -299,7 +299,7 @@ TEST_F(Win32PanelTest, ClosingRunsUnload) {
 TEST(Win32PanelLogOff, LoggingOffClosesThePanel) {
   FakePlatform fake;
   Form1WindowWin32 window;
-  Form1 form{window, fake.platform};
+  Form1 form{window, fake.program, fake.platform};
   window.Connect(form);
   form.Load();
   fake.journal.clear();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "panel/messages.h"
-#include "platform/win32/win32_program_control.h"
+#include "ui/win32/win32_program_control.h"
 #include "tests/win32_window/window_driving.h"
 
 namespace quenzart::testing {
@@ -63,8 +63,7 @@ class Win32ProgramTest : public ::testing::Test {
   FakePlatform fake;
   Form1WindowWin32 window;
   Win32ProgramControl program{[this] { window.DestroyWindows(); }};
-  Platform platform{fake.launcher, fake.files, fake.profile, fake.codec, fake.environment, program};
-  Form1 form{window, platform};
+  Form1 form{window, program, fake.platform};
   UINT_PTR timer = 0;
 };
 

@@ -11,7 +11,7 @@
 
 #include "gtest/gtest.h"
 #include "panel/controls.h"
-#include "platform/win32/window_builder_win32.h"
+#include "ui/win32/window_builder_win32.h"
 #include "tests/sample_settings.h"
 #include "tests/test_support.h"
 

@@ -7,8 +7,8 @@
 
 #include "gtest/gtest.h"
 #include "panel/form1.h"
-#include "platform/win32/form1_window_win32.h"
-#include "platform/win32/top_level_window.h"
+#include "ui/win32/form1_window_win32.h"
+#include "ui/win32/top_level_window.h"
 #include "tests/fakes.h"
 
 // Driving the Win32 windows in-process, as the operator's mouse and keyboard
@@ -105,7 +105,7 @@ class Win32PanelTest : public ::testing::Test {
 
   FakePlatform fake;
   Form1WindowWin32 window;
-  Form1 form{window, fake.platform};
+  Form1 form{window, fake.program, fake.platform};
 };
 
 }  // namespace quenzart::testing

@@ -1,4 +1,4 @@
-#include "platform/qt/window_builder.h"
+#include "ui/qt/window_builder.h"
 
 #include <QGuiApplication>
 #include <QPainter>

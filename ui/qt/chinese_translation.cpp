@@ -1,4 +1,4 @@
-#include "platform/qt/chinese_translation.h"
+#include "ui/qt/chinese_translation.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "panel/layout.h"
-#include "platform/qt/qt_text.h"
+#include "ui/qt/qt_text.h"
 
 namespace quenzart {
 

@@ -1,9 +1,9 @@
-#include "platform/qt/qt_program_control.h"
+#include "ui/qt/qt_program_control.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-#include "platform/qt/qt_text.h"
+#include "ui/qt/qt_text.h"
 
 namespace quenzart {
 

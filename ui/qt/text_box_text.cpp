@@ -1,4 +1,4 @@
-#include "platform/qt/text_box_text.h"
+#include "ui/qt/text_box_text.h"
 
 namespace quenzart {
 namespace {

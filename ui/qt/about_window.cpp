@@ -1,9 +1,9 @@
-#include "platform/qt/about_window.h"
+#include "ui/qt/about_window.h"
 
 #include <QPushButton>
 
 #include "panel/form2_layout.h"
-#include "platform/qt/window_builder.h"
+#include "ui/qt/window_builder.h"
 
 namespace quenzart {
 

@@ -1,4 +1,4 @@
-#include "platform/win32/window_builder_win32.h"
+#include "ui/win32/window_builder_win32.h"
 
 #include <algorithm>
 #include <cmath>

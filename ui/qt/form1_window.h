@@ -7,7 +7,7 @@
 
 #include "panel/controls.h"
 #include "panel/form1_view.h"
-#include "platform/qt/about_window.h"
+#include "ui/qt/about_window.h"
 
 namespace quenzart {
 

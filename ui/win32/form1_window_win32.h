@@ -4,8 +4,8 @@
 
 #include "panel/controls.h"
 #include "panel/form1_view.h"
-#include "platform/win32/about_window_win32.h"
-#include "platform/win32/top_level_window.h"
+#include "ui/win32/about_window_win32.h"
+#include "ui/win32/top_level_window.h"
 
 namespace quenzart {
 

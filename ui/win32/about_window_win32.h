@@ -1,7 +1,7 @@
 #pragma once
 
 #include "panel/form2_layout.h"
-#include "platform/win32/top_level_window.h"
+#include "ui/win32/top_level_window.h"
 
 namespace quenzart {
 

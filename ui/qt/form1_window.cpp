@@ -1,4 +1,4 @@
-#include "platform/qt/form1_window.h"
+#include "ui/qt/form1_window.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -12,10 +12,10 @@
 
 #include "panel/form1.h"
 #include "panel/form1_layout.h"
-#include "platform/qt/about_window.h"
-#include "platform/qt/qt_text.h"
-#include "platform/qt/text_box_text.h"
-#include "platform/qt/window_builder.h"
+#include "ui/qt/about_window.h"
+#include "ui/qt/qt_text.h"
+#include "ui/qt/text_box_text.h"
+#include "ui/qt/window_builder.h"
 
 namespace quenzart {
 
@@ -41,14 +41,10 @@ Form1Window::~Form1Window() {
 
 void Form1Window::Connect(Form1& form) {
   form_ = &form;
-  const std::pair<ControlId, void (Form1::*)()> clicks[] = {
-      {ControlId::command1, &Form1::command1_Click}, {ControlId::command2, &Form1::command2_Click},
-      {ControlId::Command3, &Form1::Command3_Click}, {ControlId::command4, &Form1::command4_Click},
-      {ControlId::Command5, &Form1::Command5_Click},
-  };
-  for (const auto& [id, handler] : clicks) {
-    connect(static_cast<QPushButton*>(widgets_.at(id)), &QPushButton::clicked, this,
-            [this, handler = handler] { (form_->*handler)(); });
+  for (const ControlLayout& control : Form1Layout().controls) {
+    if (control.kind != ControlKind::Button) continue;
+    connect(static_cast<QPushButton*>(widgets_.at(control.id)), &QPushButton::clicked, this,
+            [this, id = control.id] { form_->Click(id); });
   }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/win32/win32_program_control.h"
+#include "ui/win32/win32_program_control.h"
 
 #include "platform/win32/win32_text.h"
 

@@ -1,4 +1,4 @@
-#include "platform/win32/form1_window_win32.h"
+#include "ui/win32/form1_window_win32.h"
 
 #include "panel/form1.h"
 #include "panel/form1_layout.h"
@@ -111,26 +111,7 @@ LRESULT Form1WindowWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
 }
 
 void Form1WindowWin32::OnClick(int key) {
-  if (form_ == nullptr || ending_) return;
-  switch (static_cast<ControlId>(key)) {
-    case ControlId::command1:
-      form_->command1_Click();
-      break;
-    case ControlId::command2:
-      form_->command2_Click();
-      break;
-    case ControlId::Command3:
-      form_->Command3_Click();
-      break;
-    case ControlId::command4:
-      form_->command4_Click();
-      break;
-    case ControlId::Command5:
-      form_->Command5_Click();
-      break;
-    default:
-      break;
-  }
+  if (form_ != nullptr && !ending_) form_->Click(static_cast<ControlId>(key));
 }
 
 }  // namespace quenzart

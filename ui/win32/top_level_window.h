@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/win32/window_builder_win32.h"
+#include "ui/win32/window_builder_win32.h"
 
 namespace quenzart {
 

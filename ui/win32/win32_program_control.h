@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/platform.h"
+#include "panel/program_control.h"
 
 namespace quenzart {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/platform.h"
+#include "panel/program_control.h"
 
 class QWidget;
 

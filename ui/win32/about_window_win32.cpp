@@ -1,4 +1,4 @@
-#include "platform/win32/about_window_win32.h"
+#include "ui/win32/about_window_win32.h"
 
 #include "panel/form2_layout.h"
 

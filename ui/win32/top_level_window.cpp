@@ -1,9 +1,9 @@
-#include "platform/win32/top_level_window.h"
+#include "ui/win32/top_level_window.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "platform/win32/resource_ids.h"
+#include "ui/win32/resource_ids.h"
 #include "platform/win32/win32_text.h"
 
 namespace quenzart {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "panel/form1.h"
+#include "panel/form1_view.h"
+#include "panel/program_control.h"
+
+namespace quenzart {
+
+// What a window binding gives the program: its main window, what its toolkit
+// does for the handlers, and its event loop.
+class PanelBinding {
+ public:
+  virtual ~PanelBinding() = default;
+  virtual Form1View& view() = 0;
+  virtual ProgramControl& program() = 0;
+  // From here on, the clicks and the closing of the windows go to the form.
+  virtual void Attach(Form1& form) = 0;
+  // Shows the main window centred on the screen, the focus in the first
+  // field, and runs the event loop until the program ends; returns the exit
+  // code.
+  virtual int ShowAndRun() = 0;
+};
+
+// The panel as it runs: the main window's handlers over the binding's window
+// and the system's own platform. The window is loaded before it is shown.
+int RunPanelProgram(PanelBinding& binding);
+
+}  // namespace quenzart

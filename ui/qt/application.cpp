@@ -1,0 +1,43 @@
+#include "ui/qt/application.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include "platform/posix/termination_requests.h"
+#include "ui/qt/chinese_translation.h"
+
+namespace quenzart {
+
+QtPanelBinding::QtPanelBinding() : program_([this] { window_.SetEnding(); }) {
+  program_.SetMessageParent(&window_);
+}
+
+void QtPanelBinding::Attach(Form1& form) {
+  window_.Connect(form);
+  // A request of the system to end the program runs the closing of the window.
+  const int descriptor = TerminationRequestDescriptor();
+  if (descriptor < 0) return;
+  termination_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+  QObject::connect(termination_.get(), &QSocketNotifier::activated, &window_, [&form] {
+    if (TakeTerminationRequests()) form.Unload();
+  });
+}
+
+int QtPanelBinding::ShowAndRun() {
+  window_.ShowCentred();
+  return QApplication::exec();
+}
+
+int RunPanel(int argc, char** argv) {
+  QApplication application(argc, argv);
+  InstallChineseTranslation(application);
+  QIcon icon;
+  for (const char* size : {"16", "32", "48"}) {
+    icon.addFile(QStringLiteral(":/icons/%1/quenzartsrv-gui.png").arg(QLatin1String(size)));
+  }
+  QApplication::setWindowIcon(icon);
+  QtPanelBinding binding;
+  return RunPanelProgram(binding);
+}
+
+}  // namespace quenzart

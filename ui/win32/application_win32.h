@@ -1,0 +1,36 @@
+#pragma once
+
+#include "panel/panel_program.h"
+#include "ui/win32/form1_window_win32.h"
+#include "ui/win32/win32_program_control.h"
+
+namespace quenzart {
+
+// The Win32 windows as the program runs them: the main window, created
+// hidden, message boxes over it, and the thread's message loop.
+class Win32PanelBinding final : public PanelBinding {
+ public:
+  Win32PanelBinding();
+
+  Form1View& view() override { return window_; }
+  ProgramControl& program() override { return program_; }
+  void Attach(Form1& form) override { window_.Connect(form); }
+  int ShowAndRun() override;
+
+  Form1WindowWin32& window() { return window_; }
+
+ private:
+  Form1WindowWin32 window_;
+  Win32ProgramControl program_;
+};
+
+// Runs the messages of the program's windows until the program ends; Tab,
+// the arrow keys and the other dialog keys move between the controls.
+// Returns the exit code.
+int RunMessageLoop();
+
+// Runs the panel until it ends; returns the exit code. A failure to build the
+// windows is shown in a message box.
+int RunPanel();
+
+}  // namespace quenzart
