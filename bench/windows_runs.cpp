@@ -167,14 +167,17 @@ std::vector<std::string> ImportedDlls(const std::string& path) {
 }
 
 bool IsSystemDll(const std::string& name) {
-  static const char* const system[] = {
-      "kernel32.dll", "user32.dll",  "gdi32.dll",    "comctl32.dll", "comdlg32.dll",
-      "advapi32.dll", "shell32.dll", "shlwapi.dll",  "ole32.dll",    "oleaut32.dll",
-      "msvcrt.dll",   "ws2_32.dll",  "iphlpapi.dll", "uxtheme.dll",  "version.dll",
-      "winmm.dll",    "imm32.dll",   "ntdll.dll",    "psapi.dll",    "userenv.dll"};
+  static const std::vector<std::string> system = [] {
+    std::vector<std::string> names;
+    std::ifstream list(QUENZART_WINDOWS_DLLS);
+    for (std::string line; std::getline(list, line);) {
+      if (!line.empty() && line.front() != '#') names.push_back(Lower(line));
+    }
+    if (names.empty()) throw std::runtime_error("cannot read " QUENZART_WINDOWS_DLLS);
+    return names;
+  }();
   const std::string lower = Lower(name);
-  return std::any_of(std::begin(system), std::end(system),
-                     [&](const char* dll) { return lower == dll; }) ||
+  return std::find(system.begin(), system.end(), lower) != system.end() ||
          lower.rfind("api-ms-win-", 0) == 0;
 }
 

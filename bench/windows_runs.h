@@ -37,7 +37,7 @@ PairedSamples ParseSamples(const std::string& output, int column);
 std::vector<std::string> ImportedDlls(const std::string& path);
 
 // True for the DLLs every Windows installation has, which the program may
-// import without one beside it.
+// import without one beside it: packaging/windows/windows-dlls.txt.
 bool IsSystemDll(const std::string& name);
 
 }  // namespace quenzart::bench

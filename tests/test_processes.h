@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/loopback.h"
 #include "tests/test_support.h"
 
 namespace quenzart::testing {
@@ -34,11 +35,5 @@ void EndChild(pid_t child);
 // Ends a process that is not a child of the test (a detached one) by its id.
 void EndDetached(pid_t process);
 bool ProcessGone(pid_t process);
-
-// A TCP port on 127.0.0.1 that was free a moment ago.
-int FreeLoopbackPort();
-
-// The whole answer of a GET / on 127.0.0.1:port, or "" when nothing answers.
-std::string HttpGetLoopback(int port);
 
 }  // namespace quenzart::testing

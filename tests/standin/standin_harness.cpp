@@ -10,33 +10,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kPollStep = 20ms;
 
-char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
-
-HttpReply ParseReply(std::string raw, bool closedByServer) {
-  HttpReply reply;
-  reply.raw = std::move(raw);
-  reply.closedByServer = closedByServer;
-  const std::size_t headEnd = reply.raw.find("\r\n\r\n");
-  if (headEnd == std::string::npos) return reply;
-  reply.head = reply.raw.substr(0, headEnd + 2);
-  reply.body = reply.raw.substr(headEnd + 4);
-  if (reply.head.size() > 12 && reply.head.starts_with("HTTP/1.")) {
-    reply.status = std::atoi(reply.head.substr(9, 3).c_str());
-  }
-  return reply;
-}
 
 std::string ComposeConfig(const ConfigFields& fields, std::string_view lineEnd,
                           bool breakAfterLast) {
@@ -88,24 +62,6 @@ std::optional<ExitStatus> StandinProcess::WaitForExit(std::chrono::milliseconds 
   return exit_;
 }
 
-std::optional<std::string> HttpReply::Header(std::string_view name) const {
-  std::string_view rest = head;
-  rest.remove_prefix(std::min(rest.size(), rest.find("\r\n") + 2));  // the status line
-  for (int line = 0; line < 200 && !rest.empty(); ++line) {
-    const std::size_t end = rest.find("\r\n");
-    const std::string_view field = rest.substr(0, end);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 2);
-    const std::size_t colon = field.find(':');
-    if (colon == std::string_view::npos || !EqualIgnoringCase(field.substr(0, colon), name)) {
-      continue;
-    }
-    std::string_view value = field.substr(colon + 1);
-    while (value.starts_with(' ')) value.remove_prefix(1);
-    return std::string(value);
-  }
-  return std::nullopt;
-}
-
 void StandinTest::SetUp() {
   if (const std::optional<ProcessId> other = FindRunningStandin()) {
     GTEST_SKIP() << "a quenzartsrv that these tests did not start runs as pid " << *other
@@ -142,8 +98,18 @@ StandinProcess& StandinTest::Start(const std::vector<std::string>& arguments) {
 
 bool StandinTest::StartServing(const ConfigFields& fields,
                                const std::vector<std::string>& arguments) {
-  WriteConfig(ComposeConfig(fields));
-  return Start(arguments).WaitForPidFile();
+  ConfigFields chosen = fields;
+  for (int attempt = 1;; ++attempt) {
+    WriteConfig(ComposeConfig(chosen));
+    if (Start(arguments).WaitForPidFile()) return true;
+    // The test's port was free when it was chosen, but another program may
+    // have taken it before the stand-in could: then the test moves to another.
+    const bool portTaken = chosen.port == std::to_string(port_) &&
+                           standin().Output().find("cannot listen on port") != std::string::npos;
+    if (!portTaken || attempt == 3) return false;
+    port_ = FreeLoopbackPort();
+    chosen.port = std::to_string(port_);
+  }
 }
 
 }  // namespace quenzart::standin_test

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/loopback.h"
 #include "tests/test_support.h"
 
 namespace quenzart::standin_test {
@@ -44,10 +45,14 @@ struct ConfigFields {
 std::string ComposeConfig(const ConfigFields& fields, std::string_view lineEnd = "\r\n",
                           bool breakAfterLast = false);
 
+using ::quenzart::testing::ClientBehaviour;
+using ::quenzart::testing::Exchange;
+using ::quenzart::testing::FreeLoopbackPort;
+using ::quenzart::testing::HttpReply;
+using ::quenzart::testing::kPlainGet;
+using ::quenzart::testing::LoopbackConnection;
+using ::quenzart::testing::PortHolder;
 using ::quenzart::testing::TemporaryDirectory;
-
-// A TCP port on 127.0.0.1 that was free a moment ago.
-std::uint16_t FreeLoopbackPort();
 
 // A process id, as the system shows it.
 using ProcessId = long;
@@ -105,68 +110,6 @@ class StandinProcess {
   ProcessId pid_ = -1;
   std::intptr_t handle_ = 0;  // the process handle on Windows
   std::optional<ExitStatus> exit_;
-};
-
-struct HttpReply {
-  std::string raw;
-  int status = 0;  // 0 when nothing like a status line came back
-  std::string head;
-  std::string body;
-  bool closedByServer = false;
-
-  // The value of a header, names compared without case; nothing when absent.
-  std::optional<std::string> Header(std::string_view name) const;
-};
-
-// Splits what a server sent into status, head and body.
-HttpReply ParseReply(std::string raw, bool closedByServer);
-
-// How a test client talks to the server.
-struct ClientBehaviour {
-  // Shuts its sending side once the request is out, as some clients do.
-  bool closeAfterSending = false;
-  std::chrono::milliseconds limit = 10s;
-};
-
-// Sends request to 127.0.0.1:port and reads until the server closes or the
-// limit passes.
-HttpReply Exchange(std::uint16_t port, std::string_view request,
-                   const ClientBehaviour& behaviour = {});
-
-inline constexpr std::string_view kPlainGet = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-
-// A connection to 127.0.0.1:port held open by the test.
-class LoopbackConnection {
- public:
-  explicit LoopbackConnection(std::uint16_t port);
-  ~LoopbackConnection();
-  LoopbackConnection(LoopbackConnection&& other) noexcept;
-  LoopbackConnection(const LoopbackConnection&) = delete;
-  LoopbackConnection& operator=(const LoopbackConnection&) = delete;
-  LoopbackConnection& operator=(LoopbackConnection&&) = delete;
-
-  bool connected() const { return socket_ != -1; }
-  bool Send(std::string_view bytes);
-  // Whether the server closes the connection within the limit; data it
-  // sends meanwhile is read past.
-  bool ClosedByServerWithin(std::chrono::milliseconds limit);
-
- private:
-  std::intptr_t socket_ = -1;
-};
-
-// A socket listening on 127.0.0.1:port, so that the stand-in cannot bind it.
-class PortHolder {
- public:
-  explicit PortHolder(std::uint16_t port);
-  ~PortHolder();
-  PortHolder(const PortHolder&) = delete;
-  PortHolder& operator=(const PortHolder&) = delete;
-  bool holding() const { return holding_; }
-
- private:
-  std::intptr_t socket_ = -1;
-  bool holding_ = false;
 };
 
 // Each test gets its own directory and port; it skips when a quenzartsrv

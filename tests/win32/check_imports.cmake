@@ -1,12 +1,10 @@
 # Fails unless every given program imports only DLLs that come with Windows:
 # a program linked against the compiler's own DLLs (libstdc++, libgcc,
 # libwinpthread) would not start on a machine without them.
-#   cmake -DOBJDUMP=... -DPROGRAMS=a.exe;b.exe -P check_imports.cmake
+#   cmake -DOBJDUMP=... -DWINDOWS_DLLS=windows-dlls.txt -DPROGRAMS=a.exe;b.exe
+#         -P check_imports.cmake
 cmake_minimum_required(VERSION 3.25)
-set(windows_dlls
-  advapi32.dll comctl32.dll comdlg32.dll gdi32.dll iphlpapi.dll kernel32.dll msvcrt.dll
-  ntdll.dll ole32.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll userenv.dll uxtheme.dll
-  version.dll ws2_32.dll)
+file(STRINGS ${WINDOWS_DLLS} windows_dlls REGEX "^[^#]")
 
 set(problems "")
 foreach(program IN LISTS PROGRAMS)

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <winsock2.h>
-#include <ws2tcpip.h>
 
 #include <filesystem>
 
@@ -9,6 +7,7 @@
 #include "server/command_lines.h"
 #include "platform/win32/process_launcher_win32.h"
 #include "tests/fakes.h"
+#include "tests/loopback.h"
 #include "tests/test_support.h"
 #include "tests/win32/win32_test_support.h"
 
@@ -19,57 +18,12 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using ::quenzart::testing::FakeProgram;
 using ::quenzart::testing::FakeView;
+using ::quenzart::testing::FreeLoopbackPort;
+using ::quenzart::testing::HttpGetLoopback;
 using ::quenzart::testing::Journal;
 using ::quenzart::testing::OwnProcess;
 using ::quenzart::testing::WaitUntil;
 using C = ControlId;
-
-class Winsock {
- public:
-  Winsock() { WSAStartup(MAKEWORD(2, 2), &data_); }
-  ~Winsock() { WSACleanup(); }
-
- private:
-  WSADATA data_{};
-};
-
-sockaddr_in Loopback(int port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<u_short>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
-
-// A TCP port on 127.0.0.1 that was free a moment ago.
-int FreeLoopbackPort() {
-  const SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address = Loopback(0);
-  int length = sizeof address;
-  int port = 0;
-  if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  closesocket(probe);
-  return port;
-}
-
-// The whole answer of a GET / on 127.0.0.1:port, or "" when nothing answers.
-std::string HttpGetLoopback(int port) {
-  const SOCKET connection = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  const sockaddr_in address = Loopback(port);
-  std::string answer;
-  if (connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-    const std::string request = "GET / HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
-    send(connection, request.data(), static_cast<int>(request.size()), 0);
-    char chunk[4096];
-    int got = 0;
-    while ((got = recv(connection, chunk, sizeof chunk, 0)) > 0) answer.append(chunk, got);
-  }
-  closesocket(connection);
-  return answer;
-}
 
 // The panel's handlers over the real platform with the stand-in server as
 // quenzartsrv.exe in the panel's current folder: Start, the status page on
@@ -95,7 +49,6 @@ class Win32EndToEndTest : public ::testing::Test {
     return std::make_unique<OwnProcess>(found.front());
   }
 
-  Winsock winsock;
   ::quenzart::testing::TemporaryDirectory directory;
   ::quenzart::testing::CurrentDirectoryScope inDirectory{directory.path()};
   Journal journal;

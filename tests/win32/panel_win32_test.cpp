@@ -22,7 +22,7 @@ using C = ControlId;
 
 // The panel's handlers over the real Windows platform, with the recording
 // program as the server in the panel's current folder.
-class Win32PanelTest : public ::testing::Test {
+class PanelOverWin32PlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (GetACP() != 936) GTEST_SKIP() << "needs the ANSI code page 936, not " << GetACP();
@@ -38,7 +38,7 @@ class Win32PanelTest : public ::testing::Test {
   NativePlatform native{&StopCommandImageName};
 };
 
-TEST_F(Win32PanelTest, StartWritesBothFilesThenLaunchesTheServerHiddenHere) {
+TEST_F(PanelOverWin32PlatformTest, StartWritesBothFilesThenLaunchesTheServerHiddenHere) {
   ::quenzart::testing::CopyRecordingProgram(directory.path(), L"quenzartsrv.exe");
   FakeView view(journal);
   Form1 form(view, program, native.platform());
@@ -55,7 +55,7 @@ TEST_F(Win32PanelTest, StartWritesBothFilesThenLaunchesTheServerHiddenHere) {
   EXPECT_TRUE(fs::equivalent(fs::u8path(record["cwd"]), directory.path()));
 }
 
-TEST_F(Win32PanelTest, MissingServerProgramIsShownAndTheFilesStayWritten) {
+TEST_F(PanelOverWin32PlatformTest, MissingServerProgramIsShownAndTheFilesStayWritten) {
   FakeView view(journal);
   Form1 form(view, program, native.platform());
   form.command1_Click();
@@ -67,7 +67,7 @@ TEST_F(Win32PanelTest, MissingServerProgramIsShownAndTheFilesStayWritten) {
 }
 
 // What Start saves, Windows' own lookup gives back to a fresh panel.
-TEST_F(Win32PanelTest, AFreshPanelShowsTheValuesOfTheLastStart) {
+TEST_F(PanelOverWin32PlatformTest, AFreshPanelShowsTheValuesOfTheLastStart) {
   ::quenzart::testing::CopyRecordingProgram(directory.path(), L"quenzartsrv.exe");
   const std::pair<C, std::u16string> fields[] = {{C::Text1_0, u"名字"},
                                                  {C::Text1_1, u"北京"},

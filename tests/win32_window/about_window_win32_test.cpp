@@ -12,7 +12,7 @@ namespace {
 using C = ControlId;
 using A = AboutControlId;
 
-TEST_F(Win32PanelTest, TwoClicksOnAboutOpenOneWindowThatOkUnloads) {
+TEST_F(Win32WindowTest, TwoClicksOnAboutOpenOneWindowThatOkUnloads) {
   Click(Get(C::Command3));
   Click(Get(C::Command3));
   ASSERT_NE(window.About(), nullptr);
@@ -35,7 +35,7 @@ TEST_F(Win32PanelTest, TwoClicksOnAboutOpenOneWindowThatOkUnloads) {
   EXPECT_TRUE(IsWindowVisible(window.Handle()));
 }
 
-TEST_F(Win32PanelTest, AboutWindowIsFixedUnownedAndBuiltFromItsTable) {
+TEST_F(Win32WindowTest, AboutWindowIsFixedUnownedAndBuiltFromItsTable) {
   Click(Get(C::Command3));
   ASSERT_NE(window.About(), nullptr);
   HWND about = window.About()->Handle();
@@ -91,7 +91,7 @@ TEST_F(Win32PanelTest, AboutWindowIsFixedUnownedAndBuiltFromItsTable) {
   EXPECT_EQ(std::wstring(buttonFont.lfFaceName), std::wstring(metrics.lfMessageFont.lfFaceName));
 }
 
-TEST_F(Win32PanelTest, MainWindowWorksWhileAboutIsOpen) {
+TEST_F(Win32WindowTest, MainWindowWorksWhileAboutIsOpen) {
   Click(Get(C::Command3));
   ASSERT_NE(window.About(), nullptr);
   Click(Get(C::command1));

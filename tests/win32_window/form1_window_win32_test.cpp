@@ -14,7 +14,7 @@ namespace {
 
 using C = ControlId;
 
-TEST_F(Win32PanelTest, OpensWithTheTableTextsInTheInitialState) {
+TEST_F(Win32WindowTest, OpensWithTheTableTextsInTheInitialState) {
   EXPECT_EQ(WindowText(window.Handle()), u"QuenzartServer GUI");
   for (const ControlLayout& control : Form1Layout().controls) {
     SCOPED_TRACE(std::string(control.name) + "(" + std::to_string(control.index) + ")");
@@ -32,7 +32,7 @@ TEST_F(Win32PanelTest, OpensWithTheTableTextsInTheInitialState) {
   EXPECT_EQ(GetFocus(), Get(C::Text1_0));
 }
 
-TEST_F(Win32PanelTest, ControlsStandWhereTheTableSaysInPixelsOfTwips) {
+TEST_F(Win32WindowTest, ControlsStandWhereTheTableSaysInPixelsOfTwips) {
   RECT client;
   GetClientRect(window.Handle(), &client);
   EXPECT_EQ(client.right, Pixels(9690));
@@ -68,7 +68,7 @@ TEST_F(Win32PanelTest, ControlsStandWhereTheTableSaysInPixelsOfTwips) {
   EXPECT_LE(std::abs((frame.top + frame.bottom) - (work.top + work.bottom)), 1);
 }
 
-TEST_F(Win32PanelTest, WidenedCaptionsOverlapNoOtherControl) {
+TEST_F(Win32WindowTest, WidenedCaptionsOverlapNoOtherControl) {
   for (const ControlLayout& control : Form1Layout().controls) {
     if (control.kind != ControlKind::Label && control.kind != ControlKind::OptionButton) continue;
     const RECT rect = RectInWindow(Get(control.id));
@@ -82,7 +82,7 @@ TEST_F(Win32PanelTest, WidenedCaptionsOverlapNoOtherControl) {
   }
 }
 
-TEST_F(Win32PanelTest, StylesAndFontsFollowTheTable) {
+TEST_F(Win32WindowTest, StylesAndFontsFollowTheTable) {
   const LONG_PTR style = GetWindowLongPtrW(window.Handle(), GWL_STYLE);
   EXPECT_TRUE(style & WS_THICKFRAME);
   EXPECT_TRUE(style & WS_MINIMIZEBOX);
@@ -113,7 +113,7 @@ TEST_F(Win32PanelTest, StylesAndFontsFollowTheTable) {
   }
 }
 
-TEST_F(Win32PanelTest, CannotBeMaximized) {
+TEST_F(Win32WindowTest, CannotBeMaximized) {
   SendMessageW(window.Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
   EXPECT_FALSE(IsZoomed(window.Handle()));
 }
@@ -121,7 +121,7 @@ TEST_F(Win32PanelTest, CannotBeMaximized) {
 // Moved to a screen at 125 %, the window lays itself out again from twips
 // and points at that screen's DPI. (At 150 % it would be taller than the
 // test's 768-pixel screen allows.)
-TEST_F(Win32PanelTest, IsLaidOutAgainAtTheDpiOfANewScreen) {
+TEST_F(Win32WindowTest, IsLaidOutAgainAtTheDpiOfANewScreen) {
   constexpr UINT kDpi = 120;
   RECT frame;
   GetWindowRect(window.Handle(), &frame);
@@ -149,7 +149,7 @@ TEST_F(Win32PanelTest, IsLaidOutAgainAtTheDpiOfANewScreen) {
   EXPECT_EQ(window.Text(C::Text1_0), u"Tamberlow");
 }
 
-TEST_F(Win32PanelTest, StatusLineIsDrawnInTheHighlightColour) {
+TEST_F(Win32WindowTest, StatusLineIsDrawnInTheHighlightColour) {
   HDC dc = GetDC(window.Handle());
   SendMessageW(window.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                reinterpret_cast<LPARAM>(Get(C::Label4)));
@@ -171,7 +171,7 @@ std::vector<HWND> TabCycle(HWND window, HWND first) {
   return cycle;
 }
 
-TEST_F(Win32PanelTest, TabFollowsTheTabIndexOneStopPerOptionFrame) {
+TEST_F(Win32WindowTest, TabFollowsTheTabIndexOneStopPerOptionFrame) {
   auto expect = [this](std::initializer_list<C> ids) {
     std::vector<HWND> expected;
     for (C id : ids) expected.push_back(Get(id));
@@ -192,7 +192,7 @@ TEST_F(Win32PanelTest, TabFollowsTheTabIndexOneStopPerOptionFrame) {
   EXPECT_EQ(TabCycle(window.Handle(), Get(C::Text1_0))[5], Get(C::Option1));
 }
 
-TEST_F(Win32PanelTest, StartThenStopSwitchTheButtonsAndTheStatusLine) {
+TEST_F(Win32WindowTest, StartThenStopSwitchTheButtonsAndTheStatusLine) {
   Click(Get(C::command1));
   EXPECT_NE(std::find(fake.journal.begin(), fake.journal.end(), "launch quenzartsrv.exe mode 0"),
             fake.journal.end());
@@ -224,7 +224,7 @@ TEST_F(Win32PanelTest, StartThenStopSwitchTheButtonsAndTheStatusLine) {
   EXPECT_EQ(WindowText(Get(C::Label4)), kStoppedCaption);
 }
 
-TEST_F(Win32PanelTest, FailedStartIsReportedAndLeavesTheInitialState) {
+TEST_F(Win32WindowTest, FailedStartIsReportedAndLeavesTheInitialState) {
   fake.launcher.failing.insert(u"quenzartsrv.exe");
   Click(Get(C::command1));
   EXPECT_EQ(fake.program.reports.size(), 1u);
@@ -235,14 +235,14 @@ TEST_F(Win32PanelTest, FailedStartIsReportedAndLeavesTheInitialState) {
   EXPECT_TRUE(IsWindowVisible(window.Handle()));
 }
 
-TEST_F(Win32PanelTest, StatusButtonLaunchesTheStatusPageMinimized) {
+TEST_F(Win32WindowTest, StatusButtonLaunchesTheStatusPageMinimized) {
   Click(Get(C::command1));
   SetWindowTextW(Get(C::Text1_4), L"8080");
   Click(Get(C::Command5));
   EXPECT_EQ(fake.journal.back(), "launch explorer.exe http://10.0.0.5:8080 mode 2");
 }
 
-TEST_F(Win32PanelTest, OptionButtonsClearOnlyTheirOwnFrame) {
+TEST_F(Win32WindowTest, OptionButtonsClearOnlyTheirOwnFrame) {
   Click(Get(C::Option3_6));
   EXPECT_TRUE(window.IsSelected(C::Option3_6));
   EXPECT_FALSE(window.IsSelected(C::Option3_0));
@@ -254,7 +254,7 @@ TEST_F(Win32PanelTest, OptionButtonsClearOnlyTheirOwnFrame) {
   EXPECT_TRUE(window.IsSelected(C::Option3_6));
 }
 
-TEST_F(Win32PanelTest, WelcomeMessageKeepsItsTextAndTakesEnterAsANewLine) {
+TEST_F(Win32WindowTest, WelcomeMessageKeepsItsTextAndTakesEnterAsANewLine) {
   // Lone line feeds, long lines and texts beyond the edit control's default
   // limit come back as they were set.
   const std::u16string texts[] = {u"a\r\nb\nc\r", std::u16string(33000, u'x') + u"长\r\n尾"};
@@ -276,7 +276,7 @@ TEST_F(Win32PanelTest, WelcomeMessageKeepsItsTextAndTakesEnterAsANewLine) {
   EXPECT_TRUE(fake.journal.empty());
 }
 
-TEST_F(Win32PanelTest, EnterAndEscClickNoButton) {
+TEST_F(Win32WindowTest, EnterAndEscClickNoButton) {
   for (const C field : {C::Text1_0, C::Text3}) {
     PressKey(Get(field), VK_RETURN);
     PressKey(Get(field), VK_ESCAPE);
@@ -286,7 +286,7 @@ TEST_F(Win32PanelTest, EnterAndEscClickNoButton) {
   EXPECT_EQ(window.Text(C::Text1_0), u"Tamberlow");
 }
 
-TEST_F(Win32PanelTest, ClosingRunsUnload) {
+TEST_F(Win32WindowTest, ClosingRunsUnload) {
   Click(Get(C::command1));
   fake.journal.clear();
   SendMessageW(window.Handle(), WM_CLOSE, 0, 0);

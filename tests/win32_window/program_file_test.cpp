@@ -21,16 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Polls until the condition holds or ten seconds have passed.
-template <typename Condition>
-bool WaitFor(Condition condition) {
-  for (auto waited = 0ms; waited < 30s; waited += 50ms) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return condition();
-}
-
 struct WindowSearch {
   DWORD processId;
   HWND found = nullptr;
@@ -88,10 +78,10 @@ class ProgramFileTest : public ::testing::Test {
     ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                folder_.path().c_str(), &startup, &panel_));
     WindowSearch search{panel_.dwProcessId};
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
       EnumWindows(FindPanelWindow, reinterpret_cast<LPARAM>(&search));
       return search.found != nullptr;
-    })) << "the panel's window did not appear";
+    }, 30s)) << "the panel's window did not appear";
     window_ = search.found;
   }
 
@@ -110,7 +100,7 @@ TEST_F(ProgramFileTest, StartWritesBothFilesAndLaunchesTheServerHiddenExitStopsI
 
   ClickButton(window_, ControlId::command1);
   const fs::path record = folder_ / "quenzartsrv.record";
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(record); })) << "the server was not started";
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(record); }, 30s)) << "the server was not started";
 
   std::string config(kNewWindowConfigBytes);
   config.replace(config.find("IP=10.0.0.5"), 11, "IP=" + localIp);

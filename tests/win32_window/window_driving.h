@@ -91,9 +91,9 @@ inline std::vector<HWND> WindowsCaptioned(std::u16string_view caption) {
 }
 
 // The main window and its handlers over recording fakes, loaded and shown.
-class Win32PanelTest : public ::testing::Test {
+class Win32WindowTest : public ::testing::Test {
  protected:
-  Win32PanelTest() {
+  Win32WindowTest() {
     window.Connect(form);
     form.Load();
     window.ShowCentred();

@@ -36,6 +36,20 @@ WindowControls::~WindowControls() {
 
 void WindowControls::Create(HWND window, UINT dpi) {
   dpi_ = dpi;
+  const PlacedControl* previous = nullptr;
+  for (const PlacedControl* control : CreationOrder()) {
+    const ControlClass kind = ClassOf(*control, previous);
+    HWND handle = CreateControl(window, *control, kind);
+    controls_.emplace(control->key, handle);
+    if (TakesFocus(control->kind)) previous = control;
+  }
+  Layout(dpi);
+}
+
+// Frames and labels first, then the controls that take the focus in
+// ascending tab index: creation order is the order in which the dialog
+// manager tabs through them.
+std::vector<const PlacedControl*> WindowControls::CreationOrder() const {
   std::vector<const PlacedControl*> order;
   for (const PlacedControl& control : plan_.controls) {
     if (!TakesFocus(control.kind)) order.push_back(&control);
@@ -47,62 +61,66 @@ void WindowControls::Create(HWND window, UINT dpi) {
   std::stable_sort(focusable.begin(), focusable.end(),
                    [](auto* a, auto* b) { return a->tabIndex < b->tabIndex; });
   order.insert(order.end(), focusable.begin(), focusable.end());
+  return order;
+}
 
-  const PlacedControl* previous = nullptr;
-  for (const PlacedControl* control : order) {
-    const wchar_t* className = L"BUTTON";
-    DWORD style = WS_CHILD | WS_VISIBLE;
-    DWORD extendedStyle = 0;
-    switch (control->kind) {
-      case ControlKind::Label:
-        // A caption too long for its box is cut, not wrapped out of sight.
-        className = L"STATIC";
-        style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX;
-        break;
-      case ControlKind::Frame:
-        style |= BS_GROUPBOX;
-        break;
-      case ControlKind::TextBox:
-        className = L"EDIT";
-        extendedStyle = WS_EX_CLIENTEDGE;
-        style |= WS_TABSTOP | WS_GROUP | (control->flags.centred ? ES_CENTER : ES_LEFT);
-        style |= control->flags.multiLine
-                     ? ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL
-                     : ES_AUTOHSCROLL;
-        break;
-      case ControlKind::OptionButton: {
-        // One group per frame: the first button of a frame opens it, and the
-        // control after the last one opens the next group.
-        const bool opensGroup = previous == nullptr ||
-                                previous->kind != ControlKind::OptionButton ||
-                                previous->container != control->container;
-        style |= BS_AUTORADIOBUTTON | (opensGroup ? WS_GROUP : 0) |
-                 (control->flags.selected ? WS_TABSTOP : 0);
-        break;
-      }
-      case ControlKind::Button:
-        // A plain push button: Enter and Esc click none of them.
-        style |= BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP;
-        break;
+// The window class and styles of a control; previous is the control that
+// takes the focus before it, if any.
+WindowControls::ControlClass WindowControls::ClassOf(const PlacedControl& control,
+                                                     const PlacedControl* previous) {
+  ControlClass kind{L"BUTTON", WS_CHILD | WS_VISIBLE, 0};
+  switch (control.kind) {
+    case ControlKind::Label:
+      // A caption too long for its box is cut, not wrapped out of sight.
+      kind.className = L"STATIC";
+      kind.style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX;
+      break;
+    case ControlKind::Frame:
+      kind.style |= BS_GROUPBOX;
+      break;
+    case ControlKind::TextBox:
+      kind.className = L"EDIT";
+      kind.extendedStyle = WS_EX_CLIENTEDGE;
+      kind.style |= WS_TABSTOP | WS_GROUP | (control.flags.centred ? ES_CENTER : ES_LEFT);
+      kind.style |= control.flags.multiLine
+                        ? ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL
+                        : ES_AUTOHSCROLL;
+      break;
+    case ControlKind::OptionButton: {
+      // One group per frame: the first button of a frame opens it, and the
+      // control after the last one opens the next group.
+      const bool opensGroup = previous == nullptr ||
+                              previous->kind != ControlKind::OptionButton ||
+                              previous->container != control.container;
+      kind.style |= BS_AUTORADIOBUTTON | (opensGroup ? WS_GROUP : 0) |
+                    (control.flags.selected ? WS_TABSTOP : 0);
+      break;
     }
-    if (!control->flags.enabled) style |= WS_DISABLED;
-    const std::wstring caption = ToWide(control->caption);
-    HWND handle = CreateWindowExW(
-        extendedStyle, className, caption.c_str(), style, 0, 0, 0, 0, window,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + control->key)),
-        GetModuleHandleW(nullptr), nullptr);
-    if (handle == nullptr) throw std::runtime_error("无法创建窗口的控件");
-    if (control->kind == ControlKind::TextBox) {
-      // No length limit of the box's own: the largest the control allows.
-      SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);
-    }
-    if (control->kind == ControlKind::OptionButton && control->flags.selected) {
-      SendMessageW(handle, BM_SETCHECK, BST_CHECKED, 0);
-    }
-    controls_.emplace(control->key, handle);
-    if (TakesFocus(control->kind)) previous = control;
+    case ControlKind::Button:
+      // A plain push button: Enter and Esc click none of them.
+      kind.style |= BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP;
+      break;
   }
-  Layout(dpi);
+  if (!control.flags.enabled) kind.style |= WS_DISABLED;
+  return kind;
+}
+
+HWND WindowControls::CreateControl(HWND window, const PlacedControl& control,
+                                   const ControlClass& kind) {
+  const std::wstring caption = ToWide(control.caption);
+  HWND handle = CreateWindowExW(
+      kind.extendedStyle, kind.className, caption.c_str(), kind.style, 0, 0, 0, 0, window,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + control.key)),
+      GetModuleHandleW(nullptr), nullptr);
+  if (handle == nullptr) throw std::runtime_error("无法创建窗口的控件");
+  if (control.kind == ControlKind::TextBox) {
+    // No length limit of the box's own: the largest the control allows.
+    SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);
+  }
+  if (control.kind == ControlKind::OptionButton && control.flags.selected) {
+    SendMessageW(handle, BM_SETCHECK, BST_CHECKED, 0);
+  }
+  return handle;
 }
 
 void WindowControls::Layout(UINT dpi) {

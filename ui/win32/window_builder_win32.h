@@ -100,6 +100,14 @@ class WindowControls {
   void MoveTabStopToSelectedOption(int key);
 
  private:
+  struct ControlClass {
+    const wchar_t* className;
+    DWORD style;
+    DWORD extendedStyle;
+  };
+  std::vector<const PlacedControl*> CreationOrder() const;
+  static ControlClass ClassOf(const PlacedControl& control, const PlacedControl* previous);
+  static HWND CreateControl(HWND window, const PlacedControl& control, const ControlClass& kind);
   HFONT Font(double points, bool bold);
   void FreeFonts();
   void WidenToFitCaption(const PlacedControl& control);
