@@ -68,7 +68,7 @@ std::string ReadWhole(const std::string& path) {
 }  // namespace
 
 std::string TypicalSavedSettings() {
-  return Cp936Codec().Encode(ComposeSavedSettings(TypicalSettings()));
+  return Cp936Codec().Encode(ComposeSavedSettings(TypicalSettings())).value();
 }
 
 std::string HandEditedSettings(std::size_t junkBytes) {
@@ -137,7 +137,7 @@ PairedSamples RunRestoreBench(const std::string& directory, const std::string& b
     double total = 0;
     for (int run = 0; run < batch; ++run) {
       const Clock::time_point start = Clock::now();
-      const ParsedProfile parsed(DecodeProfileBytes(ReadWhole(path), codec));
+      const ParsedProfile parsed(DecodeProfileBytes(ReadWhole(path), codec).value());
       total += MillisecondsSince(start);
       if (parsed.Lookup(u"Last", u"ServerName") != expected.ServerName) {
         throw std::runtime_error("the parse did not find the saved settings");

@@ -22,21 +22,21 @@ namespace {
 using namespace quenzart;
 
 void CheckBytesToText(const Cp936Codec& codec, const std::string& bytes) {
-  const std::u16string text = codec.Decode(bytes);
+  const std::u16string text = codec.Decode(bytes).value();
   FUZZ_CHECK(text.size() <= bytes.size());
   bool replaced = false;
   for (const char16_t c : text) {
     FUZZ_CHECK(!IsSurrogate(c));
     replaced = replaced || c == 0xFFFD;
   }
-  const std::string encoded = codec.Encode(text);
-  FUZZ_CHECK(codec.Encode(codec.Decode(encoded)) == encoded);
+  const std::string encoded = codec.Encode(text).value();
+  FUZZ_CHECK(codec.Encode(codec.Decode(encoded).value()).value() == encoded);
   if (!replaced) FUZZ_CHECK(encoded == bytes);
 }
 
 void CheckTextToBytes(const Cp936Codec& codec, const std::u16string& text) {
-  const std::string bytes = codec.Encode(text);
-  const std::u16string back = codec.Decode(bytes);
+  const std::string bytes = codec.Encode(text).value();
+  const std::u16string back = codec.Decode(bytes).value();
   std::size_t k = 0;
   for (std::size_t i = 0; i < text.size(); ++i, ++k) {
     FUZZ_CHECK(k < back.size());
@@ -57,7 +57,7 @@ void CheckTextToBytes(const Cp936Codec& codec, const std::u16string& text) {
     const std::string_view cut = CutAnsiText(bytes, limit);
     FUZZ_CHECK(cut.size() <= limit && cut.size() + 1 >= limit);
     FUZZ_CHECK(bytes.starts_with(cut));
-    const std::u16string cutText = codec.Decode(cut);
+    const std::u16string cutText = codec.Decode(cut).value();
     FUZZ_CHECK(cutText.find(u'\uFFFD') == std::u16string::npos);
     FUZZ_CHECK(back.starts_with(cutText));
   }

@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PosixProfileReader fresh(codec);
   for (const auto& lookup : kLookups) {
     const std::string value = LookUp(lasting, lookup.section, lookup.key, file.path());
-    FUZZ_CHECK(codec.Encode(codec.Decode(value)) == value);
+    FUZZ_CHECK(codec.Encode(codec.Decode(value).value()).value() == value);
     FUZZ_CHECK(LookUp(fresh, lookup.section, lookup.key, file.path()) == value);
   }
   return 0;

@@ -216,16 +216,21 @@ std::u16string Form1::SavedSettingsPath() {
 std::u16string Form1::GetFromINI(std::u16string_view AppName, std::u16string_view KeyName) {
   std::vector<char> buffer(kProfileBufferSize, '\0');
   const AnsiCodec& codec = platform_.codec;
-  const std::string section = codec.Encode(AppName);
-  const std::string key = codec.Encode(KeyName);
-  const std::string path = codec.Encode(SavedSettingsPath());
+  // Names or a value that the code page in force cannot convert are as good
+  // as a file that cannot be read: the lookup gives its default, "".
+  const Result<std::string> section = codec.Encode(AppName);
+  const Result<std::string> key = codec.Encode(KeyName);
+  const Result<std::string> path = codec.Encode(SavedSettingsPath());
+  if (!section.ok() || !key.ok() || !path.ok()) return u"";
   std::uint32_t count = platform_.profile.GetPrivateProfileStringA(
-      section.c_str(), key.c_str(), "", buffer.data(), kProfileBufferSize, path.c_str());
+      section.value().c_str(), key.value().c_str(), "", buffer.data(), kProfileBufferSize,
+      path.value().c_str());
   if (count >= kProfileBufferSize) count = kProfileBufferSize - 1;
   // The value ends at its first zero byte: when the buffer cuts a double-byte
   // character, Windows counts one byte more than the text it leaves.
   const std::string_view value(buffer.data(), count);
-  return codec.Decode(value.substr(0, value.find('\0')));
+  Result<std::u16string> text = codec.Decode(value.substr(0, value.find('\0')));
+  return text.ok() ? std::move(text.value()) : u"";
 }
 
 }  // namespace quenzart

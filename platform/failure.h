@@ -30,6 +30,7 @@ class [[nodiscard]] Result {
 
   bool ok() const { return std::holds_alternative<T>(state_); }
   T& value() { return std::get<T>(state_); }
+  const T& value() const { return std::get<T>(state_); }
   const Failure& failure() const { return std::get<Failure>(state_); }
 
  private:

@@ -66,12 +66,14 @@ class ProfileReader {
 };
 
 // Conversion between the panel's UTF-16 texts and the system's ANSI code page.
+// A conversion fails only when the system cannot convert in that code page at
+// all; its failure's reason says so in words the operator can read.
 class AnsiCodec {
  public:
   virtual ~AnsiCodec() = default;
   // A character the code page cannot hold becomes "?".
-  virtual std::string Encode(std::u16string_view text) const = 0;
-  virtual std::u16string Decode(std::string_view bytes) const = 0;
+  virtual Result<std::string> Encode(std::u16string_view text) const = 0;
+  virtual Result<std::u16string> Decode(std::string_view bytes) const = 0;
 };
 
 class Environment {

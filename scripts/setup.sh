@@ -62,7 +62,7 @@ quenzart_configure_and_build() {
 
 # Cross-building for Windows and running those tests under Wine.
 QUENZART_WINDOWS_PACKAGES=(
-  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
+  g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 mingw-w64-tools
   wine wine64 wine32:i386 fonts-wine
 )
 QUENZART_WINDOWS_BUILD=${QUENZART_WINDOWS_BUILD:-$QUENZART_ROOT/build-windows}
@@ -89,16 +89,24 @@ quenzart_windows_toolchain() {
 }
 
 # GoogleTest from Debian's sources, built once per target into a prefix that
-# the target's build finds through CMAKE_PREFIX_PATH.
+# the target's build finds through CMAKE_PREFIX_PATH. Its port hook is ours
+# (tests/win32/gtest_custom_port.h): the win32-thread compilers have no
+# std::mutex, which GoogleTest would otherwise need.
 quenzart_build_windows_gtest() {
   local target=$1 prefix=$QUENZART_WINDOWS_BUILD/gtest-$1
-  [ -f "$prefix/.built" ] && return 0
-  cmake -S /usr/src/googletest -B "$QUENZART_WINDOWS_BUILD/gtest-build-$target" -G Ninja \
+  local source=$QUENZART_WINDOWS_BUILD/googletest-src build=$QUENZART_WINDOWS_BUILD/gtest-build-$1
+  local stamp=$prefix/.built-win32-threads
+  [ -f "$stamp" ] && cmp -s "$stamp" "$QUENZART_ROOT/tests/win32/gtest_custom_port.h" && return 0
+  rm -rf "$prefix" "$build" "$source"
+  cp -r /usr/src/googletest "$source" || return 1
+  cp "$QUENZART_ROOT/tests/win32/gtest_custom_port.h" \
+    "$source/googletest/include/gtest/internal/custom/gtest-port.h" || return 1
+  cmake -S "$source" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$(quenzart_windows_toolchain "$target")" \
     -DCMAKE_BUILD_TYPE=Release -Dgtest_disable_pthreads=ON \
     -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null || return 1
-  cmake --build "$QUENZART_WINDOWS_BUILD/gtest-build-$target" --target install >/dev/null || return 1
-  touch "$prefix/.built"
+  cmake --build "$build" --target install >/dev/null || return 1
+  cp "$QUENZART_ROOT/tests/win32/gtest_custom_port.h" "$stamp"
 }
 
 # Configures (once) and builds one Windows target: win32 or win64.
@@ -106,6 +114,10 @@ quenzart_build_windows() {
   local target=$1 dir=$QUENZART_WINDOWS_BUILD/$1
   shift
   quenzart_build_windows_gtest "$target" || return 1
+  # A build configured with the posix-thread compilers of old is made anew.
+  if [ -f "$dir/CMakeCache.txt" ] && grep -q -- '-posix$' "$dir/CMakeCache.txt"; then
+    rm -rf "$dir"
+  fi
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$QUENZART_ROOT" -B "$dir" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$(quenzart_windows_toolchain "$target")" \

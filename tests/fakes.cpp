@@ -74,13 +74,15 @@ Outcome FakeLauncher::Launch(std::u16string_view commandLine, ShowMode mode) {
   return std::nullopt;
 }
 
-std::string FakeCodec::Encode(std::u16string_view text) const {
+Result<std::string> FakeCodec::Encode(std::u16string_view text) const {
+  if (refusing) return Failure{u"转换文字", u"代码页 1", u"系统无法按代码页 1 转换文字"};
   std::string bytes;
   for (const char16_t c : text) bytes += c < 256 ? static_cast<char>(c) : '?';
   return bytes;
 }
 
-std::u16string FakeCodec::Decode(std::string_view bytes) const {
+Result<std::u16string> FakeCodec::Decode(std::string_view bytes) const {
+  if (refusing) return Failure{u"转换文字", u"代码页 1", u"系统无法按代码页 1 转换文字"};
   std::u16string text;
   for (const char c : bytes) text += static_cast<char16_t>(static_cast<unsigned char>(c));
   return text;

@@ -63,8 +63,11 @@ class FakeEnvironment final : public Environment {
 // units below 256 as bytes and turns the others into "?".
 class FakeCodec final : public AnsiCodec {
  public:
-  std::string Encode(std::u16string_view text) const override;
-  std::u16string Decode(std::string_view bytes) const override;
+  Result<std::string> Encode(std::u16string_view text) const override;
+  Result<std::u16string> Decode(std::string_view bytes) const override;
+
+  // Set, every conversion fails as a code page that the system refuses.
+  bool refusing = false;
 };
 
 // Answers lookups from a table of (section, key) -> value for one file.

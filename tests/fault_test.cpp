@@ -491,7 +491,7 @@ TEST_F(FaultTest, CharactersOutsideTheCodePageAreWrittenAsQuestionMarks) {
   EXPECT_TRUE(saved.ends_with("\r\nMotdLine=a?@?b@\r\n")) << saved;
   const Cp936Codec codec;
   for (const std::string* bytes : {&config, &saved}) {
-    EXPECT_EQ(codec.Decode(*bytes).find(u'\uFFFD'), std::u16string::npos);
+    EXPECT_EQ(codec.Decode(*bytes).value().find(u'\uFFFD'), std::u16string::npos);
   }
 
   FakeView restored(journal);
@@ -583,7 +583,7 @@ TEST_F(FaultTest, DamagedSavedSettingsRestoreSaneValues) {
     for (const C id : singleLine) {
       const std::u16string& text = restored.texts.at(id);
       EXPECT_EQ(text.find_first_of(u"\r\n\uFFFD"), std::u16string::npos) << LayoutOf(id).name;
-      EXPECT_LE(codec.Encode(text).size(), 254u) << LayoutOf(id).name;
+      EXPECT_LE(codec.Encode(text).value().size(), 254u) << LayoutOf(id).name;
     }
     // The welcome message: its lines, each "@" of the stored value a CR LF.
     std::u16string stored;
@@ -594,7 +594,7 @@ TEST_F(FaultTest, DamagedSavedSettingsRestoreSaneValues) {
       i += lineBreak ? 1 : 0;
     }
     EXPECT_EQ(stored.find_first_of(u"\r\n\uFFFD"), std::u16string::npos);
-    EXPECT_LE(codec.Encode(stored).size(), 254u);
+    EXPECT_LE(codec.Encode(stored).value().size(), 254u);
     std::vector<C> selected;
     for (const ControlLayout& control : Form1Layout().controls) {
       if (restored.IsSelected(control.id)) selected.push_back(control.id);

@@ -7,6 +7,7 @@
 #include "platform/posix/codec_posix.h"
 #include "platform/posix/file_system_posix.h"
 #include "settings/settings_files.h"
+#include "tests/fakes.h"
 #include "tests/sample_settings.h"
 #include "tests/test_support.h"
 
@@ -40,6 +41,22 @@ TEST_F(PosixFileSystemTest, NewWindowFilesAreTheseBytes) {
 
   EXPECT_EQ(ReadFileBytes("quenzartsrv.conf"), quenzart::testing::kNewWindowConfigBytes);
   EXPECT_EQ(ReadFileBytes("quenzartsrv.ini"), quenzart::testing::kNewWindowSavedSettingsBytes);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"quenzartsrv.conf", "quenzartsrv.ini"}));
+}
+
+// A codec that cannot convert at all stops the writing: both old files stay
+// as they were, and the failure says why.
+TEST_F(PosixFileSystemTest, TextTheCodecCannotConvertIsAFailureThatKeepsTheOldFiles) {
+  WriteFileBytes("quenzartsrv.conf", "old config");
+  WriteFileBytes("quenzartsrv.ini", "old settings");
+  quenzart::testing::FakeCodec refusing;
+  refusing.refusing = true;
+  PosixFileSystem refusingFiles(refusing);
+  const Outcome outcome = WriteSettingsFiles(quenzart::testing::NewWindowSettings(), refusingFiles);
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(*outcome, (Failure{u"写入文件", u"quenzartsrv.conf", u"系统无法按代码页 1 转换文字"}));
+  EXPECT_EQ(ReadFileBytes("quenzartsrv.conf"), "old config");
+  EXPECT_EQ(ReadFileBytes("quenzartsrv.ini"), "old settings");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"quenzartsrv.conf", "quenzartsrv.ini"}));
 }
 

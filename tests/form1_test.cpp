@@ -313,5 +313,22 @@ TEST_F(Form1Test, LoadOfAMissingMessageLeavesAnEmptyBox) {
   EXPECT_EQ(view.texts.at(C::Text1_0), u"");
 }
 
+// A code page in which nothing converts makes the restore what an unreadable
+// file makes it: every lookup gives its default, "".
+TEST_F(Form1Test, LoadInACodePageThatCannotConvertRestoresAsFromAnUnreadableFile) {
+  fake.files.existing.insert(u"quenzartsrv.ini");
+  fake.profile.values = {{"Last/ServerName", "name"}, {"last/MotdLine", "a@"}};
+  fake.codec.refusing = true;
+  form.Load();
+  FakePlatform unreadable;
+  FakeView expected(unreadable.journal);
+  Form1 reference(expected, unreadable.program, unreadable.platform);
+  unreadable.files.existing.insert(u"quenzartsrv.ini");
+  reference.Load();
+  EXPECT_EQ(view.texts, expected.texts);
+  EXPECT_EQ(view.selected, expected.selected);
+  EXPECT_TRUE(fake.program.reports.empty());
+}
+
 }  // namespace
 }  // namespace quenzart

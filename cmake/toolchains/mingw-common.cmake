@@ -1,12 +1,13 @@
 # Shared by the two Windows toolchain files, which set QUENZART_MINGW_TRIPLET
-# first. The posix-thread compilers are the ones with std::thread and
-# std::mutex, which GoogleTest needs; everything links statically so that the
-# programs import only Windows' own DLLs.
+# first. The win32-thread compilers: their runtime imports nothing newer than
+# Windows XP, where the posix-thread one's threads library needs Vista
+# (GetTickCount64). Everything links statically so that the programs import
+# only Windows' own DLLs.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR ${QUENZART_MINGW_PROCESSOR})
 
-set(CMAKE_C_COMPILER ${QUENZART_MINGW_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${QUENZART_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_C_COMPILER ${QUENZART_MINGW_TRIPLET}-gcc-win32)
+set(CMAKE_CXX_COMPILER ${QUENZART_MINGW_TRIPLET}-g++-win32)
 set(CMAKE_RC_COMPILER ${QUENZART_MINGW_TRIPLET}-windres)
 
 # GoogleTest built for this target lives in a prefix of its own (see

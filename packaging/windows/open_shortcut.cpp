@@ -110,8 +110,9 @@ int wmain(int argc, wchar_t** argv) {
 
   // The window may come a while after the process: look until the timeout.
   WindowSearch search{process.dwProcessId, argv[2], nullptr};
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  while (search.found == nullptr && GetTickCount64() < deadline) {
+  // Elapsed time as a difference of tick counts, right across their wrap.
+  const DWORD start = GetTickCount();
+  while (search.found == nullptr && GetTickCount() - start < timeoutMs) {
     EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
     if (search.found == nullptr) {
       if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0) break;

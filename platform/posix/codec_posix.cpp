@@ -3,7 +3,6 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <stdexcept>
 
 #include "platform/utf.h"
 
@@ -12,14 +11,14 @@ namespace {
 
 class Converter {
  public:
-  Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {
-    if (handle_ == reinterpret_cast<iconv_t>(-1)) {
-      throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
-    }
+  Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (valid()) iconv_close(handle_);
   }
-  ~Converter() { iconv_close(handle_); }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
+
+  bool valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
 
   // Converts as much as it can; returns false at a sequence it cannot take,
   // with in and inLeft standing on it, or true when all input is consumed.
@@ -54,6 +53,10 @@ Converter& Decoder() {
   return converter;
 }
 
+Failure NoConverter() {
+  return Failure{u"转换文字", u"代码页 936", u"系统没有代码页 936 的转换程序（iconv 的 CP936）"};
+}
+
 // A run of text without surrogates, converted as a whole.
 void EncodeRun(std::u16string_view run, std::string& bytes) {
   std::string units;
@@ -75,13 +78,15 @@ void EncodeRun(std::u16string_view run, std::string& bytes) {
 
 }  // namespace
 
-std::string Cp936Codec::Encode(std::u16string_view text) const {
+Result<std::string> Cp936Codec::Encode(std::u16string_view text) const {
+  if (!Encoder().valid()) return NoConverter();
   // (iconv would drop some characters beyond U+FFFF, the tag characters
   // U+E0000 to U+E007F, without a trace.)
   return EncodeOutsideSurrogates(text, EncodeRun);
 }
 
-std::u16string Cp936Codec::Decode(std::string_view bytes) const {
+Result<std::u16string> Cp936Codec::Decode(std::string_view bytes) const {
+  if (!Decoder().valid()) return NoConverter();
   std::string units;
   units.reserve(bytes.size() * 2);
   const char* in = bytes.data();

@@ -7,9 +7,10 @@ namespace quenzart {
 // Code page 936, the Simplified Chinese ANSI code page of Windows.
 class Cp936Codec final : public AnsiCodec {
  public:
-  std::string Encode(std::u16string_view text) const override;
+  // Fails when the C library has no converter for code page 936.
+  Result<std::string> Encode(std::u16string_view text) const override;
   // A byte sequence that is no character of the code page becomes U+FFFD.
-  std::u16string Decode(std::string_view bytes) const override;
+  Result<std::u16string> Decode(std::string_view bytes) const override;
 };
 
 }  // namespace quenzart

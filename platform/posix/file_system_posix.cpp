@@ -46,7 +46,9 @@ class PosixTextFile final : public TextFile {
 
   Outcome Write(std::u16string_view text) override {
     if (fd_ < 0) return Failed(u"写入文件", EBADF);
-    const std::string bytes = codec_.Encode(text);
+    const Result<std::string> encoded = codec_.Encode(text);
+    if (!encoded.ok()) return Failure{u"写入文件", name_, encoded.failure().reason};
+    const std::string& bytes = encoded.value();
     std::size_t done = 0;
     while (done < bytes.size()) {
       const ssize_t written = write(fd_, bytes.data() + done, bytes.size() - done);

@@ -47,7 +47,7 @@ std::uint32_t CopyOut(std::string_view value, char* buffer, std::uint32_t size) 
 
 }  // namespace
 
-std::u16string DecodeProfileBytes(std::string_view bytes, const AnsiCodec& codec) {
+Result<std::u16string> DecodeProfileBytes(std::string_view bytes, const AnsiCodec& codec) {
   if (bytes.starts_with("\xEF\xBB\xBF")) return FromUtf8(bytes.substr(3));
   if (bytes.starts_with("\xFF\xFE")) {
     bytes.remove_prefix(2);
@@ -96,7 +96,10 @@ const ParsedProfile* PosixProfileReader::Load(const std::string& path) {
   close(fd);
   if (!read) return nullptr;
 
-  cached_.profile = std::make_unique<ParsedProfile>(DecodeProfileBytes(bytes, codec_));
+  // Text that cannot be decoded is as good as a file that cannot be read.
+  Result<std::u16string> text = DecodeProfileBytes(bytes, codec_);
+  if (!text.ok()) return nullptr;
+  cached_.profile = std::make_unique<ParsedProfile>(std::move(text.value()));
   cached_.path = path;
   cached_.device = status.st_dev;
   cached_.inode = status.st_ino;
@@ -115,11 +118,17 @@ std::uint32_t PosixProfileReader::GetPrivateProfileStringA(const char* appName, 
   if (appName == nullptr || keyName == nullptr || fileName == nullptr) {
     return CopyOut(fallback, returnedString, size);
   }
-  const ParsedProfile* profile = Load(ToUtf8(codec_.Decode(fileName)));
+  const Result<std::u16string> path = codec_.Decode(fileName);
+  const Result<std::u16string> section = codec_.Decode(appName);
+  const Result<std::u16string> key = codec_.Decode(keyName);
+  if (!path.ok() || !section.ok() || !key.ok()) return CopyOut(fallback, returnedString, size);
+  const ParsedProfile* profile = Load(ToUtf8(path.value()));
   if (profile == nullptr) return CopyOut(fallback, returnedString, size);
-  const auto value = profile->Lookup(codec_.Decode(appName), codec_.Decode(keyName));
+  const auto value = profile->Lookup(section.value(), key.value());
   if (!value) return CopyOut(fallback, returnedString, size);
-  return CopyOut(codec_.Encode(*value), returnedString, size);
+  const Result<std::string> bytes = codec_.Encode(*value);
+  if (!bytes.ok()) return CopyOut(fallback, returnedString, size);
+  return CopyOut(bytes.value(), returnedString, size);
 }
 
 }  // namespace quenzart

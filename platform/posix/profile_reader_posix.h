@@ -44,7 +44,8 @@ class PosixProfileReader final : public ProfileReader {
 
 // Turns the bytes of a profile file into text: a UTF-8 or UTF-16LE byte-order
 // mark says which of the two it is; otherwise the bytes are code page 936.
-std::u16string DecodeProfileBytes(std::string_view bytes, const AnsiCodec& codec);
+// Fails when the codec cannot convert at all.
+Result<std::u16string> DecodeProfileBytes(std::string_view bytes, const AnsiCodec& codec);
 
 // The first bytes of a code page 936 text that fit into limit bytes, never
 // ending inside a double-byte character.

@@ -7,10 +7,10 @@
 
 namespace quenzart {
 
-std::u16string Win32Environment::LocalIP() {
-  std::u16string address = u"127.0.0.1";
+std::optional<std::u16string> LookUpLocalIP() {
   WSADATA data{};
-  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return address;
+  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return std::nullopt;
+  std::optional<std::u16string> address;
   char hostName[256] = {};
   if (gethostname(hostName, sizeof hostName) == 0) {
     addrinfo hints{};
@@ -19,10 +19,10 @@ std::u16string Win32Environment::LocalIP() {
     if (getaddrinfo(hostName, nullptr, &hints, &found) == 0) {
       for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
         if (entry->ai_family != AF_INET || entry->ai_addr == nullptr) continue;
-        char text[INET_ADDRSTRLEN] = {};
+        // The dotted form of the address; inet_ntoa is what Windows XP has.
         const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
-        if (inet_ntop(AF_INET, &ipv4->sin_addr, text, sizeof text) != nullptr) {
-          address.assign(text, text + std::char_traits<char>::length(text));
+        if (const char* text = inet_ntoa(ipv4->sin_addr)) {
+          address.emplace(text, text + std::char_traits<char>::length(text));
           break;
         }
       }
@@ -31,6 +31,10 @@ std::u16string Win32Environment::LocalIP() {
   }
   WSACleanup();
   return address;
+}
+
+std::u16string Win32Environment::LocalIP() {
+  return LookUpLocalIP().value_or(u"127.0.0.1");
 }
 
 }  // namespace quenzart

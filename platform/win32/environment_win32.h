@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -12,5 +13,9 @@ class Win32Environment final : public Environment {
   std::u16string LocalIP() override;
   std::u16string_view PathSeparator() const override { return u"\\"; }
 };
+
+// The first IPv4 address of the machine's host name; nothing when Winsock
+// cannot start or the name cannot be looked up.
+std::optional<std::u16string> LookUpLocalIP();
 
 }  // namespace quenzart

@@ -40,6 +40,18 @@ DWORD ReasonForRefusedReplace(const std::wstring& target, DWORD error) {
   return GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : error;
 }
 
+// How long a replace waits for another program to let go of the target.
+constexpr DWORD kHoldWaitMilliseconds = 2000;
+constexpr DWORD kHoldRetryMilliseconds = 50;
+
+// Whether a refused replace may be another program holding the target for a
+// moment: Windows says "sharing violation", or on some versions "access
+// denied", while the target is there and not read-only.
+bool MayBeHeldForAMoment(const std::wstring& target, DWORD error) {
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
+  return error == ERROR_ACCESS_DENIED && GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 class Win32TextFile final : public TextFile {
  public:
   Win32TextFile(HANDLE handle, std::wstring temporary, std::wstring target, std::u16string name,
@@ -57,7 +69,9 @@ class Win32TextFile final : public TextFile {
 
   Outcome Write(std::u16string_view text) override {
     if (handle_ == INVALID_HANDLE_VALUE) return Failed(u"写入文件", ERROR_INVALID_HANDLE);
-    const std::string bytes = codec_.Encode(text);
+    const Result<std::string> encoded = codec_.Encode(text);
+    if (!encoded.ok()) return Failure{u"写入文件", name_, encoded.failure().reason};
+    const std::string& bytes = encoded.value();
     std::size_t done = 0;
     while (done < bytes.size()) {
       const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
@@ -82,9 +96,17 @@ class Win32TextFile final : public TextFile {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
       return Failed(u"保存文件", ERROR_FILE_READ_ONLY);
     }
-    if (!MoveFileExW(temporary_.c_str(), target_.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return Failed(u"保存文件", ReasonForRefusedReplace(target_, GetLastError()));
+    // Right after a file is closed, virus scanners, the search indexer and
+    // backup or sync programs often open it for a moment: a replace refused
+    // for that is tried again for a while. The old file stays whole meanwhile.
+    const DWORD start = GetTickCount();
+    while (!MoveFileExW(temporary_.c_str(), target_.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      const DWORD error = GetLastError();
+      if (!MayBeHeldForAMoment(target_, error) || GetTickCount() - start >= kHoldWaitMilliseconds) {
+        return Failed(u"保存文件", ReasonForRefusedReplace(target_, error));
+      }
+      Sleep(kHoldRetryMilliseconds);
     }
     committed_ = true;
     return std::nullopt;

@@ -15,32 +15,70 @@ namespace {
 constexpr std::u16string_view kStartAction = u"启动程序";
 constexpr std::u16string_view kStopAction = u"结束服务器程序";
 
-bool RunsImageNamed(HANDLE process, std::u16string_view imageName) {
-  wchar_t path[MAX_PATH * 4];
-  DWORD length = static_cast<DWORD>(std::size(path));
-  if (!QueryFullProcessImageNameW(process, 0, path, &length)) return false;
-  return HasImageName(FromWide(std::wstring_view(path, length)), imageName);
+DWORD PanelSession() {
+  DWORD session = 0;
+  ProcessIdToSessionId(GetCurrentProcessId(), &session);
+  return session;
 }
 
-// The ids of the processes of that image name, or the error of the snapshot.
-DWORD ListProcessesNamed(std::u16string_view imageName, std::vector<std::uint32_t>& found) {
-  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return GetLastError();
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot, &entry); more;
-       more = Process32NextW(snapshot, &entry)) {
-    if (HasImageName(FromWide(entry.szExeFile), imageName)) found.push_back(entry.th32ProcessID);
+// The entry of a process in a snapshot, if it is there.
+const ProcessEntry* EntryOf(const std::vector<ProcessEntry>& processes, std::uint32_t id) {
+  for (const ProcessEntry& entry : processes) {
+    if (entry.id == id) return &entry;
   }
-  CloseHandle(snapshot);
-  return ERROR_SUCCESS;
+  return nullptr;
 }
 
 }  // namespace
 
+std::variant<std::vector<ProcessEntry>, std::uint32_t> SnapshotProcesses() {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return static_cast<std::uint32_t>(GetLastError());
+  std::vector<ProcessEntry> processes;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  BOOL more = Process32FirstW(snapshot, &entry);
+  const DWORD firstError = more ? ERROR_SUCCESS : GetLastError();
+  for (; more; more = Process32NextW(snapshot, &entry)) {
+    ProcessEntry process{entry.th32ProcessID, FromWide(entry.szExeFile), std::nullopt};
+    DWORD session = 0;
+    if (ProcessIdToSessionId(entry.th32ProcessID, &session)) process.session = session;
+    processes.push_back(std::move(process));
+  }
+  CloseHandle(snapshot);
+  // An empty list is an error: the snapshot holds this process at least.
+  if (processes.empty()) {
+    return static_cast<std::uint32_t>(firstError != ERROR_SUCCESS ? firstError
+                                                                  : ERROR_NO_MORE_FILES);
+  }
+  return processes;
+}
+
+StopChoice ChooseProcessToEnd(const std::vector<ProcessEntry>& processes,
+                              std::u16string_view imageName, std::uint32_t panelSession,
+                              std::uint32_t panelId) {
+  std::vector<std::uint32_t> operators;
+  for (const ProcessEntry& process : processes) {
+    if (process.id == panelId || !HasImageName(process.imageName, imageName)) continue;
+    if (!process.session) return SessionUnknown{process.id};
+    if (*process.session == panelSession) operators.push_back(process.id);
+  }
+  // The debugger attaches only to a name that is unique.
+  if (operators.size() != 1) return NoProcessToEnd{};
+  return ProcessToEnd{operators.front()};
+}
+
 std::vector<std::uint32_t> FindProcessesByImageName(std::u16string_view imageName) {
   std::vector<std::uint32_t> found;
-  ListProcessesNamed(imageName, found);
+  const auto snapshot = SnapshotProcesses();
+  if (const auto* processes = std::get_if<std::vector<ProcessEntry>>(&snapshot)) {
+    const DWORD session = PanelSession();
+    for (const ProcessEntry& process : *processes) {
+      if (HasImageName(process.imageName, imageName) && process.session == session) {
+        found.push_back(process.id);
+      }
+    }
+  }
   return found;
 }
 
@@ -49,27 +87,45 @@ Outcome EndTheProcessNamed(std::u16string_view imageName) {
     return Failure{std::u16string(kStopAction), std::u16string(imageName),
                    ReasonFromWin32Error(error)};
   };
-  std::vector<std::uint32_t> processes;
-  if (const DWORD error = ListProcessesNamed(imageName, processes)) return failed(error);
-  // The debugger attaches only to a name that is unique.
-  if (processes.size() != 1) return std::nullopt;
+  const auto before = SnapshotProcesses();
+  if (const auto* error = std::get_if<std::uint32_t>(&before)) return failed(*error);
+  const StopChoice choice = ChooseProcessToEnd(std::get<std::vector<ProcessEntry>>(before),
+                                               imageName, PanelSession(), GetCurrentProcessId());
+  if (std::holds_alternative<NoProcessToEnd>(choice)) return std::nullopt;
+  if (std::holds_alternative<SessionUnknown>(choice)) {
+    return Failure{std::u16string(kStopAction), std::u16string(imageName),
+                   u"无法确定同名的进程是否属于本会话"};
+  }
 
-  const HANDLE process =
-      OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processes.front());
+  const DWORD id = std::get<ProcessToEnd>(choice).id;
+  const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
   if (process == nullptr) {
     const DWORD error = GetLastError();
     // The process has ended since the snapshot.
     if (error == ERROR_INVALID_PARAMETER) return std::nullopt;
     return failed(error);
   }
-  // The id may have passed to another program since the snapshot; from here
-  // on the handle holds the process that is checked.
+  // The id may have passed to another program between the snapshot and the
+  // opening. While the handle is held it cannot pass on again, so a snapshot
+  // taken now shows what the handle holds: the same name in the same session
+  // is the process that was chosen; anything else means that it has ended.
   Outcome outcome;
-  if (RunsImageNamed(process, imageName) && !TerminateProcess(process, DBG_TERMINATE_PROCESS)) {
-    const DWORD error = GetLastError();
-    DWORD exitCode = 0;
-    const bool ended = GetExitCodeProcess(process, &exitCode) && exitCode != STILL_ACTIVE;
-    if (!ended) outcome = failed(error);
+  const auto after = SnapshotProcesses();
+  if (const auto* error = std::get_if<std::uint32_t>(&after)) {
+    outcome = failed(*error);
+  } else if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) {
+    const ProcessEntry* now = EntryOf(std::get<std::vector<ProcessEntry>>(after), id);
+    const ProcessEntry* chosen = EntryOf(std::get<std::vector<ProcessEntry>>(before), id);
+    if (now == nullptr || !HasImageName(now->imageName, imageName)) {
+      // Another program has the id now: the server has ended.
+    } else if (!now->session) {
+      outcome = Failure{std::u16string(kStopAction), std::u16string(imageName),
+                        u"无法确定该进程是否属于本会话"};
+    } else if (*now->session == *chosen->session &&
+               !TerminateProcess(process, DBG_TERMINATE_PROCESS)) {
+      const DWORD error = GetLastError();
+      if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) outcome = failed(error);
+    }
   }
   CloseHandle(process);
   return outcome;
@@ -87,8 +143,9 @@ Outcome Win32ProcessLauncher::Launch(std::u16string_view commandLine, ShowMode m
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = static_cast<WORD>(mode);
+  const DWORD flags = mode == ShowMode::Hide ? CREATE_NO_WINDOW : 0;
   PROCESS_INFORMATION started{};
-  if (CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+  if (CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
                      &startup, &started)) {
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);

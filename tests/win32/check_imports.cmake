@@ -1,35 +1,130 @@
-# Fails unless every given program imports only DLLs that come with Windows:
-# a program linked against the compiler's own DLLs (libstdc++, libgcc,
-# libwinpthread) would not start on a machine without them.
-#   cmake -DOBJDUMP=... -DWINDOWS_DLLS=windows-dlls.txt -DPROGRAMS=a.exe;b.exe
-#         -P check_imports.cmake
+# Checks the import tables of Windows program files:
+# - every program of the build imports only DLLs that come with Windows
+#   (WINDOWS_DLLS names them): a program linked against the compiler's own
+#   DLLs (libstdc++, libgcc, libwinpthread) would not start without them;
+# - every program that ships (SHIPPED) imports from Windows' DLLs only
+#   functions that the oldest Windows served has: those that mingw-w64's
+#   headers declare with _WIN32_WINNT and WINVER at FLOOR, found by one
+#   compile of a file that takes the address of each; from msvcrt, whose
+#   functions the headers do not date, only those of the list MSVCRT_NAMES,
+#   which were looked at one by one. A new one fails the check until someone
+#   has looked at it too.
+#   cmake -DOBJDUMP=... -DCOMPILER=... -DFLOOR=0x0501 -DWINDOWS_DLLS=windows-dlls.txt
+#         -DMSVCRT_NAMES=msvcrt-names.txt -DWORK=dir -DPROGRAMS=a.exe;b.exe
+#         -DSHIPPED=a.exe -P check_imports.cmake
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS ${WINDOWS_DLLS} windows_dlls REGEX "^[^#]")
+file(STRINGS ${MSVCRT_NAMES} msvcrt_names REGEX "^[^#]")
 
-set(problems "")
-foreach(program IN LISTS PROGRAMS)
+# The imports of a program as "dll:function" entries, DLL names in small
+# letters; an import by ordinal has the function "#ordinal".
+function(imports_of program result)
   execute_process(COMMAND ${OBJDUMP} -p ${program}
     OUTPUT_VARIABLE dump RESULT_VARIABLE status ERROR_VARIABLE error)
   if(NOT status EQUAL 0)
-    string(APPEND problems "${program}: objdump failed: ${error}\n")
-    continue()
+    message(FATAL_ERROR "${program}: objdump failed: ${error}")
   endif()
-  string(REGEX MATCHALL "DLL Name: [^\r\n]+" names "${dump}")
-  if(NOT names)
+  string(REPLACE ";" "\\;" dump "${dump}")
+  string(REPLACE "\n" ";" lines "${dump}")
+  set(dll "")
+  set(entries "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^\tDLL Name: (.+)$")
+      string(STRIP "${CMAKE_MATCH_1}" dll)
+      string(TOLOWER "${dll}" dll)
+      list(APPEND entries "${dll}:")
+    elseif(dll AND line MATCHES "^\t[0-9a-f]+\t +[0-9]+ +([A-Za-z_][A-Za-z0-9_@]*)")
+      list(APPEND entries "${dll}:${CMAKE_MATCH_1}")
+    elseif(dll AND line MATCHES "^\t[0-9a-f]+\t +([0-9]+) *$")
+      list(APPEND entries "${dll}:#${CMAKE_MATCH_1}")
+    elseif(line STREQUAL "")
+      set(dll "")
+    endif()
+  endforeach()
+  set(${result} ${entries} PARENT_SCOPE)
+endfunction()
+
+set(problems "")
+foreach(program IN LISTS PROGRAMS)
+  imports_of(${program} entries)
+  if(NOT entries)
     string(APPEND problems "${program}: no import table found\n")
   endif()
-  foreach(entry IN LISTS names)
-    string(REGEX REPLACE "DLL Name: " "" dll "${entry}")
-    string(STRIP "${dll}" dll)
-    string(TOLOWER "${dll}" dll_lower)
+  foreach(entry IN LISTS entries)
+    string(REGEX REPLACE ":.*" "" dll "${entry}")
     # The C runtime's API sets are part of Windows 10 and later.
-    if(NOT dll_lower IN_LIST windows_dlls AND NOT dll_lower MATCHES "^api-ms-win-")
+    if(NOT dll IN_LIST windows_dlls AND NOT dll MATCHES "^api-ms-win-")
       string(APPEND problems "${program}: imports ${dll}, which Windows does not provide\n")
     endif()
   endforeach()
 endforeach()
+
+# The functions the shipped programs import, by name, msvcrt's aside.
+set(functions "")
+foreach(program IN LISTS SHIPPED)
+  imports_of(${program} entries)
+  foreach(entry IN LISTS entries)
+    string(REGEX REPLACE ":.*" "" dll "${entry}")
+    string(REGEX REPLACE "^[^:]*:" "" function "${entry}")
+    if(function STREQUAL "")
+      continue()
+    elseif(function MATCHES "^#")
+      string(APPEND problems "${program}: imports ${dll} ordinal ${function}, which cannot be dated\n")
+    elseif(dll STREQUAL "msvcrt.dll")
+      if(NOT function IN_LIST msvcrt_names)
+        string(APPEND problems
+          "${program}: imports ${function} from msvcrt.dll, which is not among the names "
+          "looked at (${MSVCRT_NAMES}); see whether the oldest Windows served has it\n")
+      endif()
+    else()
+      list(APPEND functions ${function})
+      list(APPEND importers_${function} "${program} (${dll})")
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES functions)
+
+if(functions)
+  set(source "// The functions the shipped programs import, each of which the headers\n")
+  string(APPEND source "// must declare for the oldest Windows served.\n")
+  foreach(header winsock2.h ws2tcpip.h windows.h commctrl.h commdlg.h shellapi.h shlwapi.h
+                 tlhelp32.h psapi.h iphlpapi.h userenv.h objbase.h oleauto.h uxtheme.h
+                 mmsystem.h imm.h)
+    string(APPEND source "#include <${header}>\n")
+  endforeach()
+  set(index 0)
+  foreach(function IN LISTS functions)
+    string(APPEND source
+      "void* Import${index}() { return reinterpret_cast<void*>(&${function}); }\n")
+    math(EXPR index "${index} + 1")
+  endforeach()
+  file(MAKE_DIRECTORY ${WORK})
+  file(WRITE ${WORK}/shipped_imports.cpp "${source}")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C
+            ${COMPILER} -fsyntax-only -fmax-errors=0 -D_WIN32_WINNT=${FLOOR} -DWINVER=${FLOOR}
+            -DUNICODE -D_UNICODE -DWIN32_LEAN_AND_MEAN ${WORK}/shipped_imports.cpp
+    RESULT_VARIABLE status ERROR_VARIABLE errors OUTPUT_VARIABLE output)
+  if(NOT status EQUAL 0)
+    string(REGEX MATCHALL "'[A-Za-z_][A-Za-z0-9_]*' was not declared" undeclared "${errors}")
+    list(REMOVE_DUPLICATES undeclared)
+    if(NOT undeclared)
+      string(APPEND problems "the compile of the imported names failed otherwise:\n${errors}\n")
+    endif()
+    foreach(match IN LISTS undeclared)
+      string(REGEX REPLACE "'([A-Za-z0-9_]+)'.*" "\\1" function "${match}")
+      list(REMOVE_DUPLICATES importers_${function})
+      list(JOIN importers_${function} ", " importers)
+      string(APPEND problems "${importers} import ${function}, which the headers "
+        "do not declare for Windows ${FLOOR}: look it up at run time, with a fallback\n")
+    endforeach()
+  endif()
+endif()
+
 if(problems)
   message(FATAL_ERROR "${problems}")
 endif()
 list(LENGTH PROGRAMS count)
-message(STATUS "${count} programs import only Windows' own DLLs")
+list(LENGTH functions dated)
+message(STATUS "${count} programs import only Windows' own DLLs; the shipped ones import "
+               "${dated} functions, all of Windows ${FLOOR}")

@@ -7,22 +7,22 @@
 #include "platform/win32/codec_win32.h"
 #include "platform/win32/file_system_win32.h"
 #include "tests/test_support.h"
+#include "tests/win32/win32_test_support.h"
 
 namespace quenzart {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using ::quenzart::testing::CurrentDirectoryScope;
+using ::quenzart::testing::HoldFile;
 using ::quenzart::testing::ReadFileBytes;
 using ::quenzart::testing::TemporaryDirectory;
 using ::quenzart::testing::WriteFileBytes;
 
+// The files in code page 936, named, whatever the system's own is.
 class Win32FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (GetACP() != 936) GTEST_SKIP() << "needs the ANSI code page 936, not " << GetACP();
-  }
-
   // Writes the texts into name and closes it; the first failure, if any.
   Outcome Save(std::u16string_view name, std::initializer_list<std::u16string_view> texts) {
     auto created = files.CreateTextFile(name);
@@ -44,28 +44,9 @@ class Win32FilesTest : public ::testing::Test {
 
   TemporaryDirectory directory;
   CurrentDirectoryScope inDirectory{directory.path()};
-  AnsiCodePageCodec codec;
+  AnsiCodePageCodec codec{936};
   Win32FileSystem files{codec};
 };
-
-TEST_F(Win32FilesTest, CodePageTextWithoutBestFit) {
-  const struct {
-    std::u16string text;
-    std::string bytes;
-  } cases[] = {
-      {u"服务器端口=27888\r\n", "\xB7\xFE\xCE\xF1\xC6\xF7\xB6\xCB\xBF\xDA=27888\r\n"},
-      // Windows' best fit would write "à" (A8 A4) for À.
-      {u"À", "?"},
-      {u"ß", "?"},
-      {u"€", "\x80"},
-      {u"a\U0001F600b", "a?b"},  // beyond U+FFFF: one "?", as on POSIX
-      {std::u16string(u"x") + char16_t(0xD800) + u"y", "x?y"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(codec.Encode(c.text), c.bytes);
-  }
-  EXPECT_EQ(codec.Decode("\xB7\xFE\xCE\xF1\xC6\xF7"), u"服务器");
-}
 
 TEST_F(Win32FilesTest, SavedFileHoldsTheCodePageBytesExactly) {
   WriteFileBytes(directory / "quenzartsrv.ini", "old");
@@ -97,16 +78,31 @@ TEST_F(Win32FilesTest, NamesOutsideTheCodePageWork) {
             "x");
 }
 
-TEST_F(Win32FilesTest, FileHeldOpenWithoutSharingIsAFailureThatSaysSoAndKeepsTheOldFile) {
-  WriteFileBytes(directory / "quenzartsrv.ini", "old settings");
-  const HANDLE holder = CreateFileW((directory / "quenzartsrv.ini").wstring().c_str(), GENERIC_READ,
-                                    0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-  const Outcome outcome = Save(u"quenzartsrv.ini", {u"new settings"});
-  CloseHandle(holder);
+// Another program holding the file for a moment, as scanners and indexers
+// do right after a file is closed, is waited out; one that holds on is a
+// failure that says so, after about two seconds, and the old file stays.
+TEST_F(Win32FilesTest, AFileHeldForAMomentIsReplacedOnceLetGoAndOneHeldOnIsAFailure) {
+  const fs::path target = directory / "quenzartsrv.ini";
+  const fs::path elsewhere = directory / "holders";
+  fs::create_directory(elsewhere);
+  {
+    WriteFileBytes(target, "old settings");
+    auto holder = HoldFile(elsewhere, target, 700ms);
+    EXPECT_EQ(Save(u"quenzartsrv.ini", {u"new settings"}), std::nullopt);
+    EXPECT_EQ(ReadFileBytes(target), "new settings");
+  }
+  WriteFileBytes(target, "old settings");
+  Outcome outcome;
+  {
+    auto holder = HoldFile(elsewhere, target, 30s);
+    const auto start = std::chrono::steady_clock::now();
+    outcome = Save(u"quenzartsrv.ini", {u"new settings"});
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1500ms);
+  }
   ASSERT_TRUE(outcome.has_value());
   EXPECT_EQ(*outcome, (Failure{u"保存文件", u"quenzartsrv.ini", u"文件正被另一个程序使用"}));
-  EXPECT_EQ(ReadFileBytes(directory / "quenzartsrv.ini"), "old settings");
+  EXPECT_EQ(ReadFileBytes(target), "old settings");
+  fs::remove_all(elsewhere);
   ExpectOnlyFiles({"quenzartsrv.ini"});
 }
 

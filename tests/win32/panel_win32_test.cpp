@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 
 #include "panel/form1.h"
 #include "platform/native_platform.h"
-#include "server/command_lines.h"
+#include "platform/win32/codec_win32.h"
+#include "platform/win32/environment_win32.h"
+#include "platform/win32/file_system_win32.h"
 #include "platform/win32/process_launcher_win32.h"
+#include "platform/win32/profile_reader_win32.h"
+#include "server/command_lines.h"
 #include "tests/fakes.h"
 #include "tests/test_support.h"
 #include "tests/win32/win32_test_support.h"
@@ -14,41 +19,67 @@ namespace quenzart {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using ::quenzart::testing::CopyRecordingProgram;
 using ::quenzart::testing::FakeProgram;
 using ::quenzart::testing::FakeView;
+using ::quenzart::testing::HoldFile;
 using ::quenzart::testing::Journal;
 using ::quenzart::testing::ReadFileBytes;
+using ::quenzart::testing::WaitForRecord;
+using ::quenzart::testing::WriteFileBytes;
 using C = ControlId;
+
+// The Windows platform's parts, as the program assembles them, with the
+// files in a code page that the test names rather than the system's.
+struct Win32PlatformIn {
+  explicit Win32PlatformIn(std::uint32_t codePage) : codec(codePage) {}
+
+  AnsiCodePageCodec codec;
+  Win32FileSystem files{codec};
+  Win32ProcessLauncher launcher{&StopCommandImageName};
+  Win32ProfileReader profile;
+  Win32Environment environment;
+  Platform platform{launcher, files, profile, codec, environment};
+};
 
 // The panel's handlers over the real Windows platform, with the recording
 // program as the server in the panel's current folder.
 class PanelOverWin32PlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (GetACP() != 936) GTEST_SKIP() << "needs the ANSI code page 936, not " << GetACP();
     if (!FindProcessesByImageName(u"quenzartsrv.exe").empty()) {
       GTEST_SKIP() << "a quenzartsrv.exe that this test did not start is running";
     }
   }
 
+  // Start over a platform whose files are in codePage.
+  void Start(std::uint32_t codePage) {
+    Win32PlatformIn windows(codePage);
+    Form1 form(view, program, windows.platform);
+    form.command1_Click();
+    running = form.ServerRunning;
+  }
+
+  bool ServerStarted() { return !WaitForRecord(directory.path(), L"quenzartsrv").empty(); }
+
   ::quenzart::testing::TemporaryDirectory directory;
   ::quenzart::testing::CurrentDirectoryScope inDirectory{directory.path()};
   Journal journal;
   FakeProgram program{journal};
-  NativePlatform native{&StopCommandImageName};
+  FakeView view{journal};
+  bool running = false;
 };
 
 TEST_F(PanelOverWin32PlatformTest, StartWritesBothFilesThenLaunchesTheServerHiddenHere) {
-  ::quenzart::testing::CopyRecordingProgram(directory.path(), L"quenzartsrv.exe");
-  FakeView view(journal);
-  Form1 form(view, program, native.platform());
+  CopyRecordingProgram(directory.path(), L"quenzartsrv.exe");
   view.SetText(C::Text1_0, u"端到端");
-  form.command1_Click();
+  Start(936);
   ASSERT_TRUE(program.reports.empty()) << journal.back();
   EXPECT_TRUE(ReadFileBytes(directory / "quenzartsrv.ini")
                   .starts_with("[Last]\r\nServerName=\xB6\xCB\xB5\xBD\xB6\xCB\r\n"));
   EXPECT_TRUE(ReadFileBytes(directory / "quenzartsrv.conf").ends_with("AllowWebAccess=1"));
-  auto record = ::quenzart::testing::WaitForRecord(directory.path(), L"quenzartsrv");
+  auto record = WaitForRecord(directory.path(), L"quenzartsrv");
   ASSERT_FALSE(record.empty());
   EXPECT_EQ(record["show"], "0");
   EXPECT_EQ(record["cmd"], "quenzartsrv.exe");
@@ -56,19 +87,68 @@ TEST_F(PanelOverWin32PlatformTest, StartWritesBothFilesThenLaunchesTheServerHidd
 }
 
 TEST_F(PanelOverWin32PlatformTest, MissingServerProgramIsShownAndTheFilesStayWritten) {
-  FakeView view(journal);
-  Form1 form(view, program, native.platform());
-  form.command1_Click();
+  Start(936);
   ASSERT_EQ(program.reports.size(), 1u);
   EXPECT_EQ(program.reports[0], u"无法启动程序“quenzartsrv.exe”：找不到该程序。");
-  EXPECT_FALSE(form.ServerRunning);
+  EXPECT_FALSE(running);
   EXPECT_TRUE(fs::exists(directory / "quenzartsrv.conf"));
   EXPECT_TRUE(fs::exists(directory / "quenzartsrv.ini"));
 }
 
-// What Start saves, Windows' own lookup gives back to a fresh panel.
+// In a code page that Windows will not convert, nothing is written: the old
+// files stay as they were, nothing is launched, and the operator learns why.
+TEST_F(PanelOverWin32PlatformTest, StartInACodePageTheSystemRefusesWritesNothingAndSaysWhy) {
+  CopyRecordingProgram(directory.path(), L"quenzartsrv.exe");
+  WriteFileBytes(directory / "quenzartsrv.conf", "old config");
+  WriteFileBytes(directory / "quenzartsrv.ini", "old settings");
+  Start(99);
+  ASSERT_EQ(program.reports.size(), 1u);
+  EXPECT_TRUE(program.reports[0].starts_with(
+      u"无法写入文件“quenzartsrv.conf”：系统无法按代码页 99 转换文字（"));
+  EXPECT_FALSE(running);
+  EXPECT_EQ(ReadFileBytes(directory / "quenzartsrv.conf"), "old config");
+  EXPECT_EQ(ReadFileBytes(directory / "quenzartsrv.ini"), "old settings");
+  EXPECT_FALSE(fs::exists(directory / "quenzartsrv.record"));
+}
+
+// A scanner or an indexer that holds the configuration for a moment no
+// longer fails Start; one that holds on still does, after the wait, with the
+// old bytes kept and nothing launched.
+TEST_F(PanelOverWin32PlatformTest, AConfigurationHeldForAMomentIsWaitedOutAndOneHeldOnIsReported) {
+  CopyRecordingProgram(directory.path(), L"quenzartsrv.exe");
+  const fs::path holders = directory / "holders";
+  fs::create_directory(holders);
+  WriteFileBytes(directory / "quenzartsrv.conf", "old config");
+  WriteFileBytes(directory / "quenzartsrv.ini", "old settings");
+  {
+    auto holder = HoldFile(holders, directory / "quenzartsrv.conf", 30s);
+    Start(936);
+    holder.reset();  // lets go, so that the test can read the file
+    ASSERT_EQ(program.reports.size(), 1u);
+    EXPECT_EQ(program.reports[0], u"无法保存文件“quenzartsrv.conf”：文件正被另一个程序使用。");
+    EXPECT_FALSE(running);
+    EXPECT_EQ(ReadFileBytes(directory / "quenzartsrv.conf"), "old config");
+    EXPECT_EQ(ReadFileBytes(directory / "quenzartsrv.ini"), "old settings");
+    EXPECT_FALSE(fs::exists(directory / "quenzartsrv.record"));
+  }
+  program.reports.clear();
+  {
+    auto holder = HoldFile(holders, directory / "quenzartsrv.conf", 700ms);
+    Start(936);
+    EXPECT_TRUE(program.reports.empty()) << journal.back();
+    EXPECT_TRUE(running);
+    EXPECT_TRUE(ReadFileBytes(directory / "quenzartsrv.conf").starts_with("ServerName="));
+    EXPECT_TRUE(ReadFileBytes(directory / "quenzartsrv.ini").starts_with("[Last]\r\n"));
+    EXPECT_TRUE(ServerStarted());
+  }
+}
+
+// What Start saves, Windows' own lookup gives back to a fresh panel. The
+// lookup reads the file in the system's code page: this needs 936.
 TEST_F(PanelOverWin32PlatformTest, AFreshPanelShowsTheValuesOfTheLastStart) {
-  ::quenzart::testing::CopyRecordingProgram(directory.path(), L"quenzartsrv.exe");
+  if (GetACP() != 936) GTEST_SKIP() << "needs the ANSI code page 936, not " << GetACP();
+  CopyRecordingProgram(directory.path(), L"quenzartsrv.exe");
+  NativePlatform native{&StopCommandImageName};
   const std::pair<C, std::u16string> fields[] = {{C::Text1_0, u"名字"},
                                                  {C::Text1_1, u"北京"},
                                                  {C::Text1_2, u"http://example.org/"},
@@ -95,7 +175,7 @@ TEST_F(PanelOverWin32PlatformTest, AFreshPanelShowsTheValuesOfTheLastStart) {
   EXPECT_TRUE(second.IsSelected(C::Option3_5));
   EXPECT_FALSE(second.IsSelected(C::Option3_0));
   // Let the launched program finish before its folder goes.
-  ::quenzart::testing::WaitForRecord(directory.path(), L"quenzartsrv");
+  ServerStarted();
 }
 
 }  // namespace

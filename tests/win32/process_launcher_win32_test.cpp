@@ -53,6 +53,10 @@ class Win32LauncherTest : public ::testing::Test {
 };
 
 TEST_F(Win32LauncherTest, StartsTheProgramHiddenOrMinimizedInTheCurrentFolder) {
+  // (What is started hidden is also started with CREATE_NO_WINDOW, so that
+  // no console host can give it a window. Wine shows nothing of consoles
+  // here: GetConsoleWindow is null and GetConsoleProcessList answers 0 with
+  // the flag and without it.)
   const struct {
     ShowMode mode;
     const char* show;
@@ -140,6 +144,68 @@ TEST_F(Win32LauncherTest, APresentDebuggerIsStartedWithTheStopCommandLineAsItSta
   EXPECT_EQ(record["show"], "0");
   // Ending the server is the debugger's business then, not the launcher's.
   EXPECT_FALSE(target->EndsWithin(500ms));
+}
+
+// Which process the stop ends, from a snapshot: only the panel's session
+// counts, where a service, another user or a remote desktop connection may
+// run a copy of the server too; a copy whose session cannot be told stops
+// the stop, since it may be the operator's.
+TEST(StopChoiceTest, OnlyTheOneOfThePanelsSessionIsEnded) {
+  constexpr std::uint32_t kPanel = 10;
+  constexpr std::uint32_t kOwn = 1;
+  constexpr std::uint32_t kService = 0;
+  const auto entry = [](std::uint32_t id, std::u16string name,
+                        std::optional<std::uint32_t> session) {
+    return ProcessEntry{id, std::move(name), session};
+  };
+  const ProcessEntry panel = entry(kPanel, u"quenzartsrv-gui.exe", kOwn);
+  const struct {
+    const char* what;
+    std::vector<ProcessEntry> processes;
+    StopChoice expected;
+  } cases[] = {
+      {"none", {panel, entry(20, u"other.exe", kOwn)}, NoProcessToEnd{}},
+      {"one", {panel, entry(20, u"QuenzartSrv.EXE", kOwn)}, ProcessToEnd{20}},
+      {"two here", {entry(20, u"quenzartsrv.exe", kOwn), entry(21, u"quenzartsrv.exe", kOwn)},
+       NoProcessToEnd{}},
+      {"one here, one a service's",
+       {entry(20, u"quenzartsrv.exe", kService), entry(21, u"quenzartsrv.exe", kOwn)},
+       ProcessToEnd{21}},
+      {"only another session's", {entry(20, u"quenzartsrv.exe", 2)}, NoProcessToEnd{}},
+      {"one whose session is unknown",
+       {entry(20, u"quenzartsrv.exe", std::nullopt), entry(21, u"quenzartsrv.exe", kOwn)},
+       SessionUnknown{20}},
+      {"an unknown session of another name",
+       {entry(20, u"system", std::nullopt), entry(21, u"quenzartsrv.exe", kOwn)},
+       ProcessToEnd{21}},
+      {"the panel itself", {entry(kPanel, u"quenzartsrv.exe", kOwn)}, NoProcessToEnd{}},
+  };
+  for (const auto& c : cases) {
+    const StopChoice choice = ChooseProcessToEnd(c.processes, u"quenzartsrv.exe", kOwn, kPanel);
+    ASSERT_EQ(choice.index(), c.expected.index()) << c.what;
+    if (const auto* end = std::get_if<ProcessToEnd>(&choice)) {
+      EXPECT_EQ(end->id, std::get<ProcessToEnd>(c.expected).id) << c.what;
+    }
+    if (const auto* unknown = std::get_if<SessionUnknown>(&choice)) {
+      EXPECT_EQ(unknown->id, std::get<SessionUnknown>(c.expected).id) << c.what;
+    }
+  }
+}
+
+// The snapshot that the stop works from sees this process in its session.
+TEST(StopChoiceTest, TheSnapshotShowsThisProcessInItsSession) {
+  const auto snapshot = SnapshotProcesses();
+  ASSERT_TRUE(std::holds_alternative<std::vector<ProcessEntry>>(snapshot));
+  DWORD session = 0;
+  ASSERT_TRUE(ProcessIdToSessionId(GetCurrentProcessId(), &session));
+  bool found = false;
+  for (const ProcessEntry& process : std::get<std::vector<ProcessEntry>>(snapshot)) {
+    if (process.id != GetCurrentProcessId()) continue;
+    found = true;
+    EXPECT_EQ(process.session, session);
+    EXPECT_TRUE(process.imageName.ends_with(u".exe"));
+  }
+  EXPECT_TRUE(found);
 }
 
 }  // namespace

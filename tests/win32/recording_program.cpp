@@ -6,10 +6,15 @@
 //   cwd=     its current folder
 //   cmd=     its command line as it was given
 // With the argument --wait it then stays until it is ended, or a minute has
-// passed.
+// passed. With the arguments --hold FILE MILLISECONDS it first opens FILE
+// with no sharing, as a virus scanner or an indexer may, and lets go of it
+// that long after its record is written.
 
 #include <windows.h>
+// CommandLineToArgvW.
+#include <shellapi.h>
 
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -45,9 +50,27 @@ bool WriteWhole(const std::wstring& path, const std::string& bytes) {
   return ok;
 }
 
+// The file that --hold FILE MILLISECONDS names, opened with no sharing, and
+// how long to hold it; INVALID_HANDLE_VALUE without --hold.
+HANDLE HoldFileIfAsked(DWORD& milliseconds) {
+  int count = 0;
+  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  HANDLE held = INVALID_HANDLE_VALUE;
+  for (int i = 1; arguments != nullptr && i + 2 < count; ++i) {
+    if (std::wstring(arguments[i]) != L"--hold") continue;
+    held = CreateFileW(arguments[i + 1], GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    milliseconds = static_cast<DWORD>(std::wcstoul(arguments[i + 2], nullptr, 10));
+    break;
+  }
+  LocalFree(arguments);
+  return held;
+}
+
 }  // namespace
 
 int main() {
+  DWORD holdMilliseconds = 0;
+  const HANDLE held = HoldFileIfAsked(holdMilliseconds);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   GetStartupInfoW(&startup);
@@ -65,6 +88,10 @@ int main() {
   if (!WriteWhole(partial, record)) return 2;
   if (!MoveFileExW(partial.c_str(), (name + L".record").c_str(), MOVEFILE_REPLACE_EXISTING)) {
     return 3;
+  }
+  if (held != INVALID_HANDLE_VALUE) {
+    Sleep(holdMilliseconds);
+    CloseHandle(held);
   }
   if (commandLine.find(L" --wait") != std::wstring::npos) Sleep(60'000);
   return 0;

@@ -35,6 +35,17 @@ std::map<std::string, std::string> WaitForRecord(const fs::path& folder, const s
   return record;
 }
 
+std::unique_ptr<OwnProcess> HoldFile(const fs::path& folder, const fs::path& file,
+                                     std::chrono::milliseconds holding) {
+  static int counter = 0;
+  const std::wstring name = L"holder-" + std::to_wstring(counter++);
+  const fs::path program = CopyRecordingProgram(folder, name + L".exe");
+  auto holder = std::make_unique<OwnProcess>(
+      program, L"--hold \"" + file.wstring() + L"\" " + std::to_wstring(holding.count()), folder);
+  if (WaitForRecord(folder, name).empty()) throw std::runtime_error("the holder did not start");
+  return holder;
+}
+
 OwnProcess::OwnProcess(const fs::path& program, const std::wstring& arguments,
                        const fs::path& folder) {
   std::wstring commandLine = L"\"" + program.wstring() + L"\" " + arguments;
@@ -51,7 +62,7 @@ OwnProcess::OwnProcess(const fs::path& program, const std::wstring& arguments,
 }
 
 OwnProcess::OwnProcess(DWORD id)
-    : handle_(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION,
+    : handle_(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION,
                           FALSE, id)),
       id_(id) {}
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "tests/test_support.h"
@@ -24,6 +25,15 @@ std::filesystem::path CopyRecordingProgram(const std::filesystem::path& folder,
 // there (empty when it does not appear within a few seconds).
 std::map<std::string, std::string> WaitForRecord(const std::filesystem::path& folder,
                                                  const std::wstring& name);
+
+class OwnProcess;
+
+// A recording program, started in folder, that holds file open with no
+// sharing for that long, as a virus scanner or an indexer may; it holds the
+// file once this returns.
+std::unique_ptr<OwnProcess> HoldFile(const std::filesystem::path& folder,
+                                     const std::filesystem::path& file,
+                                     std::chrono::milliseconds holding);
 
 // A process that the test starts itself; the test holds its handle, so it
 // can watch it, and ends it by that handle at the end if it still runs.

@@ -125,7 +125,7 @@ TEST_F(Win32WindowTest, IsLaidOutAgainAtTheDpiOfANewScreen) {
   constexpr UINT kDpi = 120;
   RECT frame;
   GetWindowRect(window.Handle(), &frame);
-  SendMessageW(window.Handle(), WM_DPICHANGED, MAKEWPARAM(kDpi, kDpi),
+  SendMessageW(window.Handle(), kDpiChangedMessage, MAKEWPARAM(kDpi, kDpi),
                reinterpret_cast<LPARAM>(&frame));
   auto scaled = [](int twips) { return MulDiv(twips, kDpi, 1440); };
 

@@ -1,3 +1,8 @@
+#include "tools/quenzartsrv/web_server.h"
+
+// select() takes sets of this many sockets: the server's connections and its
+// listener. Set before winsock2.h, which sizes fd_set by it.
+#define FD_SETSIZE (quenzart::standin::kMaxConnections + 1)
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -56,32 +61,47 @@ SocketLibrary::~SocketLibrary() {
 }
 
 void WaitForSockets(std::span<WaitEntry> entries, int timeoutMilliseconds) {
-  // WSAPoll takes no empty set: with nothing to watch, only the time passes.
+  // select() takes no empty set: with nothing to watch, only the time passes.
   if (entries.empty()) {
     Sleep(timeoutMilliseconds < 0 ? INFINITE : static_cast<DWORD>(timeoutMilliseconds));
     return;
   }
-  std::vector<WSAPOLLFD> polled;
-  polled.reserve(entries.size());
+  if (entries.size() > FD_SETSIZE) throw FatalError("too many sockets to wait for");
+  // select(), which every Windows version has: a socket that the peer closed
+  // or reset reads as readable, its receive then tells which.
+  fd_set readable;
+  fd_set writable;
+  fd_set failed;
+  FD_ZERO(&readable);
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
   for (const WaitEntry& entry : entries) {
-    short events = 0;
-    if (entry.wanted & kReadable) events |= POLLRDNORM;
-    if (entry.wanted & kWritable) events |= POLLWRNORM;
-    polled.push_back({Native(entry.handle), events, 0});
+    if (entry.wanted & kReadable) FD_SET(Native(entry.handle), &readable);
+    if (entry.wanted & kWritable) FD_SET(Native(entry.handle), &writable);
+    FD_SET(Native(entry.handle), &failed);
   }
-  if (WSAPoll(polled.data(), static_cast<ULONG>(polled.size()), timeoutMilliseconds) ==
+  timeval limit{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000};
+  if (select(0, &readable, &writable, &failed, timeoutMilliseconds < 0 ? nullptr : &limit) ==
       SOCKET_ERROR) {
-    if (WSAGetLastError() == WSAEINTR) return;
-    throw SocketError("WSAPoll failed");
+    const int error = WSAGetLastError();
+    if (error == WSAEINTR) return;
+    if (error != WSAENOTSOCK) throw SocketError("select failed");
+    // One of them is no socket: say which, and nothing else this time.
+    for (WaitEntry& entry : entries) {
+      int type = 0;
+      int length = sizeof type;
+      const bool socket = getsockopt(Native(entry.handle), SOL_SOCKET, SO_TYPE,
+                                     reinterpret_cast<char*>(&type), &length) == 0;
+      entry.seen = socket ? 0 : kInvalid;
+    }
+    return;
   }
-  for (std::size_t index = 0; index < entries.size(); ++index) {
-    const short revents = polled[index].revents;
+  for (WaitEntry& entry : entries) {
     short seen = 0;
-    if (revents & POLLRDNORM) seen |= kReadable;
-    if (revents & POLLWRNORM) seen |= kWritable;
-    if (revents & (POLLERR | POLLHUP)) seen |= kFailed;
-    if (revents & POLLNVAL) seen |= kInvalid;
-    entries[index].seen = seen;
+    if (FD_ISSET(Native(entry.handle), &readable)) seen |= kReadable;
+    if (FD_ISSET(Native(entry.handle), &writable)) seen |= kWritable;
+    if (FD_ISSET(Native(entry.handle), &failed)) seen |= kFailed;
+    entry.seen = seen;
   }
 }
 

@@ -27,7 +27,7 @@ UINT DpiOfWindow(HWND window) {
   HDC dc = GetDC(window);
   const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
   ReleaseDC(window, dc);
-  return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+  return dpi > 0 ? static_cast<UINT>(dpi) : kDefaultDpi;
 }
 
 RECT WindowRectOfClient(int width, int height, DWORD style, UINT dpi) {
@@ -177,7 +177,7 @@ LRESULT TopLevelWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
       if (target != nullptr) SetFocus(target);
       return 0;
     }
-    case WM_DPICHANGED: {
+    case kDpiChangedMessage: {
       controls_.Layout(HIWORD(wParam));
       const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,

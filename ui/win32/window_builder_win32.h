@@ -65,6 +65,12 @@ WindowPlan PlanOf(const WindowLayoutOf<Id>& layout) {
   return plan;
 }
 
+// Dots per inch of a screen at 100 %, and the message that a window gets when
+// it moves to a screen of another scale (Windows 8.1 and later): named here,
+// since the headers of the oldest Windows served know neither.
+inline constexpr UINT kDefaultDpi = 96;
+inline constexpr UINT kDpiChangedMessage = 0x02E0;
+
 // Control identifiers start above IDOK and IDCANCEL, which the dialog
 // manager sends for Enter and Esc: no button of the panel answers to them.
 inline constexpr int kFirstControlId = 100;
@@ -115,7 +121,7 @@ class WindowControls {
   WindowPlan plan_;
   std::map<int, HWND> controls_;
   std::map<std::pair<int, bool>, HFONT> fonts_;  // by tenths of a point and weight
-  UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+  UINT dpi_ = kDefaultDpi;
 };
 
 }  // namespace quenzart
