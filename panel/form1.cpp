@@ -82,7 +82,11 @@ void Form1::Load() {
 }
 
 void Form1::Unload() {
-  EndProgram();
+  EndProgram(true);
+}
+
+void Form1::EndSession() {
+  EndProgram(false);
 }
 
 void Form1::Click(ControlId control) {
@@ -139,7 +143,7 @@ void Form1::Command3_Click() {
 }
 
 void Form1::command4_Click() {
-  EndProgram();
+  EndProgram(true);
 }
 
 void Form1::Command5_Click() {
@@ -190,13 +194,12 @@ void Form1::EnterStoppedState() {
 
 // Exit and closing: stop a server the panel started, then end. Runs once, so
 // the closing that follows the end of the program stops nothing a second time.
-void Form1::EndProgram() {
+void Form1::EndProgram(bool showFailedStop) {
   if (ending_) return;
   ending_ = true;
   if (ServerRunning) {
-    if (auto failure = platform_.launcher.Launch(kStopCommandLine, ShowMode::Hide)) {
-      program_.ReportFailure(DescribeFailedStopOnExit(*failure));
-    }
+    const Outcome failure = platform_.launcher.Launch(kStopCommandLine, ShowMode::Hide);
+    if (failure && showFailedStop) program_.ReportFailure(DescribeFailedStopOnExit(*failure));
   }
   program_.EndProgram();
 }

@@ -23,6 +23,10 @@ class Form1 {
   void Load();
   // The window is being closed; runs as Exit does.
   void Unload();
+  // The system is ending the session or asks the program to end (log-off,
+  // shut-down, a termination signal): as Unload, but a failed stop of the
+  // server is not shown, since nothing may hold up the end.
+  void EndSession();
 
   // A click of a button of the window, handed to that button's handler;
   // controls without one ignore it.
@@ -41,7 +45,7 @@ class Form1 {
   PanelSettings ReadSettings() const;
   void EnterRunningState();
   void EnterStoppedState();
-  void EndProgram();
+  void EndProgram(bool showFailedStop);
   std::u16string GetFromINI(std::u16string_view AppName, std::u16string_view KeyName);
   std::u16string SavedSettingsPath();
 

@@ -155,7 +155,11 @@ quenzart_wine_env() {
 # Starts the prefix's server with nothing inherited (ctest under Wine crawls
 # when Wine's helpers hold its output pipe), creating the prefix the first time.
 quenzart_wine_start() {
-  quenzart_make_locale || echo "Cannot make the zh_CN.UTF-8 locale: Wine will use code page 1252" >&2
+  if ! quenzart_make_locale; then
+    echo "Cannot make the zh_CN.UTF-8 locale in $QUENZART_LOCALES (localedef):" \
+      "Wine would use code page 1252, not 936" >&2
+    return 1
+  fi
   (
     quenzart_wine_env
     mkdir -p "$WINEPREFIX"
@@ -175,6 +179,17 @@ quenzart_wine_start() {
       wine cmd /c exit </dev/null >/dev/null 2>&1
       touch "$WINEPREFIX/.quenzart-ready"
     fi
+    # The copies of the 32-bit test programs, and the program file they
+    # start, to which Wine reports Windows XP.
+    if [ ! -f "$WINEPREFIX/.quenzart-winxp" ]; then
+      local program
+      for program in win32_window_tests-winxp.exe win32_program_file_tests-winxp.exe \
+        quenzartsrv-gui-winxp.exe; do
+        wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$program" /v Version /d winxp /f \
+          </dev/null >/dev/null 2>&1 || return 1
+      done
+      touch "$WINEPREFIX/.quenzart-winxp"
+    fi
   )
 }
 
@@ -183,16 +198,35 @@ quenzart_wine_stop() {
 }
 
 # Runs the ctest suite of one Windows target under Wine; the prefix's server
-# is ended however the run ends.
+# is ended however the run ends. A test that skips fails the run unless
+# tests/win32/expected-skips.txt says why it may.
 quenzart_test_windows() {
-  local target=$1 status=0
-  quenzart_wine_start
+  local target=$1 status=0 log
+  quenzart_wine_start || return 1
+  log=$(mktemp)
   (
+    set -o pipefail
     quenzart_wine_env
     cd "$QUENZART_WINDOWS_BUILD/$target"
     echo "Windows tests ($target) under Wine:"
-    ctest --output-on-failure -j "$(nproc)"
+    ctest --output-on-failure -j "$(nproc)" | tee "$log"
   ) || status=$?
   quenzart_wine_stop
+  if [ $status -eq 0 ]; then
+    quenzart_check_skips "$log" "$QUENZART_ROOT/tests/win32/expected-skips.txt" || status=$?
+  fi
+  rm -f "$log"
   return $status
+}
+
+# Fails, naming them, when tests skipped that the list does not expect to.
+quenzart_check_skips() {
+  local log=$1 expected=$2 name unexpected=()
+  while read -r name; do
+    grep -qxF "$name" <(grep -v '^#' "$expected") || unexpected+=("$name")
+  done < <(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$log")
+  [ ${#unexpected[@]} -eq 0 ] && return 0
+  echo "These tests skipped, which $expected does not expect:" >&2
+  printf '  %s\n' "${unexpected[@]}" >&2
+  return 1
 }

@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "tests/fakes.h"
 #include "tests/form1_view_contract.h"
 
@@ -11,11 +9,8 @@ class FakeViewUnderTest final : public ViewUnderTest {
   Form1View& view() override { return view_; }
   bool IsEnabled(ControlId button) override { return view_.disabled.count(button) == 0; }
   std::u16string Caption(ControlId label) override { return view_.texts.at(label); }
-  // An edit box clamps a selection to its text.
   std::u16string SelectedText(ControlId textBox) override {
-    const std::u16string& text = view_.texts.at(textBox);
-    const std::size_t start = std::min(view_.selection.first, text.size());
-    return text.substr(start, view_.selection.second);
+    return view_.texts.at(textBox).substr(view_.selection.first, view_.selection.second);
   }
 
  private:

@@ -1,5 +1,6 @@
 #include "tests/fakes.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/utf.h"
@@ -66,6 +67,7 @@ Result<std::unique_ptr<TextFile>> FakeFileSystem::CreateTextFile(std::u16string_
 }
 
 Outcome FakeLauncher::Launch(std::u16string_view commandLine, ShowMode mode) {
+  if (throwing) throw 42;
   journal_.push_back("launch " + Narrow(commandLine) + " mode " +
                      std::to_string(static_cast<int>(mode)));
   if (failing.count(std::u16string(commandLine))) {
@@ -154,9 +156,12 @@ void FakeView::SetCaption(ControlId label, std::u16string_view caption) {
   texts[label] = std::u16string(caption);
 }
 
-void FakeView::SetSelection(ControlId, std::size_t start, std::size_t length) {
+void FakeView::SetSelection(ControlId textBox, std::size_t start, std::size_t length) {
   journal_.push_back("select text " + std::to_string(start) + "+" + std::to_string(length));
-  selection = {start, length};
+  // As an edit box does, the selection is kept within the text.
+  const std::size_t size = texts.at(textBox).size();
+  const std::size_t begin = std::min(start, size);
+  selection = {begin, std::min(length, size - begin)};
 }
 
 }  // namespace quenzart::testing

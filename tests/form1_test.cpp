@@ -13,6 +13,7 @@ namespace {
 using ::quenzart::testing::FakePlatform;
 using ::quenzart::testing::FakeView;
 using ::quenzart::testing::Journal;
+using ::quenzart::testing::Named;
 using C = ControlId;
 
 const std::string kStartServer = "launch quenzartsrv.exe mode 0";
@@ -184,6 +185,8 @@ TEST_F(Form1Test, FailedLaunchesWhileRunningAreShownAndKeepTheState) {
        &Form1::Command5_Click,
        {"launch explorer.exe http://10.0.0.5:27888 mode 2",
         "report 无法启动程序“explorer.exe http://10.0.0.5:27888”：找不到该程序。"}},
+      // Log-off: the stop is tried, and nothing holds the end up.
+      {"end of session", stop, &Form1::EndSession, {kStopServer, "end program"}},
   };
   for (const Case& c : cases) {
     FakePlatform platform;
@@ -198,6 +201,24 @@ TEST_F(Form1Test, FailedLaunchesWhileRunningAreShownAndKeepTheState) {
     EXPECT_EQ(window.texts.at(C::Label4), u"Quenzart服务器端正在运行.....") << c.handler;
     EXPECT_FALSE(window.disabled.count(C::command2)) << c.handler;
     EXPECT_TRUE(window.disabled.count(C::command1)) << c.handler;
+  }
+}
+
+// The bindings hand every click to Click: each button reaches its own
+// handler, and a control without one reaches none.
+TEST_F(Form1Test, ClickRoutesEachButtonToItsHandler) {
+  const std::pair<C, std::string> routes[] = {
+      {C::command1, "create quenzartsrv.conf"},
+      {C::Command5, "launch explorer.exe http://10.0.0.5:27888 mode 2"},
+      {C::Command3, "show about"},
+      {C::command2, kStopServer},
+      {C::command4, "end program"},
+  };
+  for (const auto& [control, first] : routes) {
+    EXPECT_EQ(Run([&] { form.Click(control); }).front(), first) << Named(control);
+  }
+  for (const C control : {C::Text1_0, C::Option2, C::Label4, C::Frame3}) {
+    EXPECT_TRUE(Run([&] { form.Click(control); }).empty()) << Named(control);
   }
 }
 

@@ -5,9 +5,10 @@
 #include <vector>
 
 // One table of saved-settings files and lookups that drives both the POSIX
-// lookup's tests and, under Windows, the tests of the system's own lookup:
-// the two must agree, and where Windows gives something else the case says
-// what and why.
+// lookup's tests and the tests of the Windows build's lookup, which is the
+// system's own: the two must agree, and where the system's gives something
+// else the case says what and why. Those answers are Wine's, where the
+// Windows tests run; no real Windows has checked them yet.
 namespace quenzart::testing {
 
 struct ProfileLookupCase {
@@ -18,8 +19,8 @@ struct ProfileLookupCase {
   // The value's bytes in code page 936, as the panel takes them: up to the
   // first zero byte of the 255-byte buffer.
   std::string expected;
-  // What Windows' own lookup gives where it differs.
-  std::optional<std::string> onWindows = std::nullopt;
+  // What the system's own lookup gives under Wine where it differs.
+  std::optional<std::string> underWine = std::nullopt;
 };
 
 inline std::vector<ProfileLookupCase> ProfileLookupCases() {
@@ -55,13 +56,13 @@ inline std::vector<ProfileLookupCase> ProfileLookupCases() {
       // 乚 is 81 5D: its second byte is "]".
       {"a trail byte never closes a section name", "[\x81\x5D\x41]\r\nK=v\r\n", "\x81\x5D\x41", "K",
        "v"},
-      // Windows reads FF and FE as private-use characters, which it writes
-      // back as the same bytes; POSIX reads them as "?". A lone lead byte at
-      // the end is "?" on both.
+      // Wine reads FF and FE as private-use characters, which it writes back
+      // as the same bytes; POSIX reads them as "?". A lone lead byte at the
+      // end is "?" on both.
       {"bytes that are no character", "[Last]\r\nURL=\xFF\xFE\x80\x81\r\n", "Last", "URL",
        "??\x80?", "\xFF\xFE\x80?"},
-      // Windows reads a lead byte and the blank after it as one "?"; POSIX
-      // keeps the blank.
+      // Wine reads a lead byte and the blank after it as one "?"; POSIX keeps
+      // the blank.
       {"a lead byte before a blank", "[Last]\r\nURL=\xD6 x\r\n", "Last", "URL", "? x", "?x"},
       {"a zero byte ends the value", "[Last]\r\nURL=ab\0cd\r\n"s, "Last", "URL", "ab"},
       {"254 bytes fit", "[Last]\r\nMotdLine=" + std::string(254, 'a') + "\r\n", "Last", "MotdLine",
@@ -69,7 +70,7 @@ inline std::vector<ProfileLookupCase> ProfileLookupCases() {
       {"longer values are cut to 254 bytes",
        "[Last]\r\nMotdLine=" + std::string(1000, 'a') + "\r\n", "Last", "MotdLine",
        std::string(254, 'a')},
-      // Windows counts 254 here although it writes 253 bytes and a zero.
+      // Wine counts 254 here although it writes 253 bytes and a zero.
       {"a double-byte character that does not fit is left out",
        "[Last]\r\nMotdLine=" + a253 + "\xBB\xB6\r\n", "Last", "MotdLine", a253},
       {"a double-byte character that fits is kept",

@@ -20,5 +20,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Tests run under Wine, in the prefix that the caller sets in WINEPREFIX.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Tests run under Wine, in the prefix that the caller sets in WINEPREFIX,
+# their output going through a file (see wine-run.sh).
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)

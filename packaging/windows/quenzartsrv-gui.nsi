@@ -50,6 +50,7 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "${PUBLISHER}"
 Var AllUsers       ; 1 for a machine-wide install
 Var IsAdmin        ; 1 when the installer runs with administrator rights
 Var ServerFolder   ; the shortcut's working folder
+Var ServerFolderGiven ; 1 when /ServerDir= names it
 Var ForUserRadio
 Var ForAllRadio
 
@@ -67,6 +68,11 @@ Page custom InstallModePage InstallModePageLeave
 !define MUI_DIRECTORYPAGE_TEXT_DESTINATION "服务器文件夹"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+; The finish page offers to start the panel as the shortcut will: in the
+; server folder.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "现在启动 ${PRODUCT}"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartThePanel
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -87,6 +93,22 @@ Function UseInstallMode
   ${Else}
     SetShellVarContext current
     StrCpy $INSTDIR "$LOCALAPPDATA\Programs\${PRODUCT}"
+  ${EndIf}
+FunctionEnd
+
+; The default server folder is one that Windows 10 and 11 neither move to a
+; cloud drive nor guard against unknown programs, as they often do with
+; Documents: per user, a folder in the user's profile; machine-wide, one at
+; the root of the system drive, where every user may write.
+Function UseDefaultServerFolder
+  ${If} $ServerFolderGiven == 1
+    Return
+  ${EndIf}
+  ${If} $AllUsers == 1
+    StrCpy $0 $WINDIR 3
+    StrCpy $ServerFolder "$0QuenzartServer"
+  ${Else}
+    StrCpy $ServerFolder "$PROFILE\QuenzartServer"
   ${EndIf}
 FunctionEnd
 
@@ -119,13 +141,15 @@ Function .onInit
     StrCpy $INSTDIR $R2
   ${EndIf}
 
-  StrCpy $ServerFolder "$DOCUMENTS\QuenzartServer"
+  StrCpy $ServerFolderGiven 0
   ClearErrors
   ${GetOptions} $R0 "/ServerDir=" $R1
   ${IfNot} ${Errors}
   ${AndIf} $R1 != ""
     StrCpy $ServerFolder $R1
+    StrCpy $ServerFolderGiven 1
   ${EndIf}
+  Call UseDefaultServerFolder
 FunctionEnd
 
 Function InstallModePage
@@ -149,6 +173,10 @@ Function InstallModePage
   nsDialogs::Show
 FunctionEnd
 
+Function StartThePanel
+  ExecShell "open" "${SHORTCUT}"
+FunctionEnd
+
 Function InstallModePageLeave
   ${NSD_GetState} $ForAllRadio $0
   ${If} $0 == ${BST_CHECKED}
@@ -157,6 +185,7 @@ Function InstallModePageLeave
     StrCpy $AllUsers 0
   ${EndIf}
   Call UseInstallMode
+  Call UseDefaultServerFolder
 FunctionEnd
 
 Section "-Program"

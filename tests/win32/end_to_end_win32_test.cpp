@@ -31,7 +31,6 @@ using C = ControlId;
 class Win32EndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (GetACP() != 936) GTEST_SKIP() << "needs the ANSI code page 936, not " << GetACP();
     if (!FindProcessesByImageName(u"quenzartsrv.exe").empty()) {
       GTEST_SKIP() << "a quenzartsrv.exe that this test did not start is running";
     }
@@ -57,7 +56,10 @@ class Win32EndToEndTest : public ::testing::Test {
   NativePlatform native{&StopCommandImageName};
 };
 
+// The Chinese texts reach the page through the configuration, which the
+// panel writes in the system's code page: this needs 936.
 TEST_F(Win32EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
+  if (GetACP() != 936) GTEST_SKIP() << "needs the ANSI code page 936, not " << GetACP();
   Form1 form(view, program, native.platform());
   form.Load();
   const std::string port = std::to_string(FreeLoopbackPort());

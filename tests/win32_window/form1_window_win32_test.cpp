@@ -95,6 +95,10 @@ TEST_F(Win32WindowTest, StylesAndFontsFollowTheTable) {
   EXPECT_FALSE(text2 & (WS_HSCROLL | ES_AUTOHSCROLL));
   EXPECT_TRUE(GetWindowLongPtrW(Get(C::Text3), GWL_STYLE) & ES_CENTER);
 
+  // Under Wine, which has no 宋体, GDI selects a replacement with the same
+  // glyphs; on Windows it selects 宋体 itself.
+  const bool underWine =
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
   for (const ControlLayout& control : Form1Layout().controls) {
     SCOPED_TRACE(std::string(control.name) + "(" + std::to_string(control.index) + ")");
     LOGFONTW font{};
@@ -103,6 +107,24 @@ TEST_F(Win32WindowTest, StylesAndFontsFollowTheTable) {
     GetObjectW(handle, sizeof font, &font);
     EXPECT_EQ(std::wstring(font.lfFaceName), L"宋体");
     EXPECT_EQ(font.lfCharSet, GB2312_CHARSET);
+    // What GDI selected for it in a device context: the face, the character
+    // set, and the glyphs of the panel's Chinese texts.
+    HDC dc = GetDC(Get(control.id));
+    HGDIOBJ previous = SelectObject(dc, handle);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    const int charset = GetTextCharset(dc);
+    WORD glyphs[2] = {};
+    const DWORD found = GetGlyphIndicesW(dc, L"服务", 2, glyphs, GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(dc, previous);
+    ReleaseDC(Get(control.id), dc);
+    if (!underWine) {
+      EXPECT_EQ(std::wstring(face), L"宋体");
+    }
+    EXPECT_EQ(charset, GB2312_CHARSET) << ::testing::PrintToString(std::wstring(face));
+    EXPECT_EQ(found, 2u);
+    EXPECT_NE(glyphs[0], 0xFFFF);
+    EXPECT_NE(glyphs[1], 0xFFFF);
     EXPECT_EQ(font.lfHeight, -MulDiv(static_cast<int>(std::lround(control.fontPoints * 10)),
                                      static_cast<int>(ScreenDpi()), 720));
     EXPECT_EQ(font.lfWeight, control.flags.bold ? FW_BOLD : FW_NORMAL);
@@ -118,32 +140,64 @@ TEST_F(Win32WindowTest, CannotBeMaximized) {
   EXPECT_FALSE(IsZoomed(window.Handle()));
 }
 
-// Moved to a screen at 125 %, the window lays itself out again from twips
-// and points at that screen's DPI. (At 150 % it would be taller than the
-// test's 768-pixel screen allows.)
-TEST_F(Win32WindowTest, IsLaidOutAgainAtTheDpiOfANewScreen) {
-  constexpr UINT kDpi = 120;
-  RECT frame;
-  GetWindowRect(window.Handle(), &frame);
-  SendMessageW(window.Handle(), kDpiChangedMessage, MAKEWPARAM(kDpi, kDpi),
-               reinterpret_cast<LPARAM>(&frame));
-  auto scaled = [](int twips) { return MulDiv(twips, kDpi, 1440); };
+// The width a control's caption needs in its own font: the text, and for an
+// option button its round box and the gap after it.
+int CaptionWidth(HWND control, ControlKind kind, UINT dpi) {
+  const std::u16string caption = WindowText(control);
+  const std::wstring text(caption.begin(), caption.end());
+  HDC dc = GetDC(control);
+  HGDIOBJ previous =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, previous);
+  ReleaseDC(control, dc);
+  return extent.cx + (kind == ControlKind::OptionButton ? MulDiv(20, static_cast<int>(dpi), 96) : 0);
+}
 
-  RECT client;
-  GetClientRect(window.Handle(), &client);
-  EXPECT_EQ(client.right, scaled(9690));
-  EXPECT_EQ(client.bottom, scaled(7650));
-  for (const C id : {C::Text1_0, C::command1, C::Text2}) {
-    const ControlLayout& control = LayoutOf(id);
-    const RECT rect = RectInWindow(Get(id));
-    EXPECT_EQ(rect.left, scaled(control.left));
-    EXPECT_EQ(rect.top, scaled(control.top));
-    EXPECT_EQ(rect.right - rect.left, scaled(control.width));
-    LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Get(id), WM_GETFONT, 0, 0)), sizeof font,
-               &font);
-    EXPECT_EQ(font.lfHeight,
-              -MulDiv(static_cast<int>(std::lround(control.fontPoints * 10)), kDpi, 720));
+// Moved to a screen of another scale, the window lays itself out again from
+// twips and points at that screen's DPI: every size as the table says, every
+// control inside its frame and the window, no caption cut. At 150 % and 200 %
+// the window is larger than the test's screen; it is not cut to it.
+TEST_F(Win32WindowTest, IsLaidOutAgainAtTheDpiOfANewScreen) {
+  for (const UINT dpi : {96u, 120u, 144u, 192u}) {
+    SCOPED_TRACE("at " + std::to_string(dpi) + " dots per inch");
+    RECT frame;
+    GetWindowRect(window.Handle(), &frame);
+    SendMessageW(window.Handle(), kDpiChangedMessage, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&frame));
+    auto scaled = [dpi](int twips) { return MulDiv(twips, static_cast<int>(dpi), 1440); };
+
+    RECT client;
+    GetClientRect(window.Handle(), &client);
+    EXPECT_EQ(client.right, scaled(9690));
+    EXPECT_EQ(client.bottom, scaled(7650));
+    for (const ControlLayout& control : Form1Layout().controls) {
+      SCOPED_TRACE(std::string(control.name) + "(" + std::to_string(control.index) + ")");
+      const RECT rect = RectInWindow(Get(control.id));
+      int left = control.left;
+      if (control.container) left += LayoutOf(*control.container).left;
+      EXPECT_EQ(rect.left, scaled(left));
+      EXPECT_EQ(rect.bottom - rect.top, scaled(control.height));
+      EXPECT_GE(rect.right - rect.left, scaled(control.width));
+      RECT inside;
+      EXPECT_TRUE(IntersectRect(&inside, &rect, &client) && EqualRect(&inside, &rect));
+      if (control.container) {
+        const RECT container = RectInWindow(Get(*control.container));
+        EXPECT_TRUE(IntersectRect(&inside, &rect, &container) && EqualRect(&inside, &rect));
+      }
+      const bool captioned = control.kind == ControlKind::Label ||
+                             control.kind == ControlKind::OptionButton ||
+                             control.kind == ControlKind::Button;
+      if (captioned && !control.caption.empty()) {
+        EXPECT_LE(CaptionWidth(Get(control.id), control.kind, dpi), rect.right - rect.left);
+      }
+      LOGFONTW font{};
+      GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Get(control.id), WM_GETFONT, 0, 0)),
+                 sizeof font, &font);
+      EXPECT_EQ(font.lfHeight,
+                -MulDiv(static_cast<int>(std::lround(control.fontPoints * 10)), dpi, 720));
+    }
   }
   // The texts stay as they were.
   EXPECT_EQ(window.Text(C::Text1_0), u"Tamberlow");
@@ -190,6 +244,37 @@ TEST_F(Win32WindowTest, TabFollowsTheTabIndexOneStopPerOptionFrame) {
 
   window.Select(C::Option1);
   EXPECT_EQ(TabCycle(window.Handle(), Get(C::Text1_0))[5], Get(C::Option1));
+}
+
+// Tab and Shift+Tab leave the welcome box in tab order, through the
+// program's own message loop, as everywhere else; Enter still makes a line.
+TEST_F(Win32WindowTest, TabAndShiftTabLeaveTheWelcomeBoxInTabOrder) {
+  PressKey(Get(C::Text2), VK_TAB);
+  EXPECT_EQ(GetFocus(), Get(C::Text3));
+  PressKey(Get(C::Text3), VK_TAB);
+  EXPECT_EQ(GetFocus(), Get(C::Text4));
+
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = 0x80;
+  SetKeyboardState(keys);
+  PressKey(Get(C::Text2), VK_TAB);
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(GetFocus(), Get(C::Option3_0));
+
+  EXPECT_EQ(window.Text(C::Text2), u"欢迎光临！\r\n");
+  EXPECT_TRUE(fake.journal.empty());
+}
+
+// Screen readers name a field by the static text just before it in z-order.
+TEST_F(Win32WindowTest, EachFieldComesRightAfterItsLabel) {
+  for (const ControlLayout& control : Form1Layout().controls) {
+    const auto label = LabelOf(control.id);
+    if (!label) continue;
+    EXPECT_EQ(GetWindow(Get(control.id), GW_HWNDPREV), Get(*label))
+        << control.name << "(" << control.index << ")";
+  }
 }
 
 TEST_F(Win32WindowTest, StartThenStopSwitchTheButtonsAndTheStatusLine) {
@@ -292,8 +377,6 @@ TEST_F(Win32WindowTest, ClosingRunsUnload) {
   SendMessageW(window.Handle(), WM_CLOSE, 0, 0);
   EXPECT_EQ(fake.journal,
             (Journal{"launch ntsd -noshell -c q -pn quenzartsrv.exe mode 0", "end program"}));
-
-  EXPECT_EQ(SendMessageW(window.Handle(), WM_QUERYENDSESSION, 0, 0), TRUE);
 }
 
 TEST(Win32PanelLogOff, LoggingOffClosesThePanel) {

@@ -105,5 +105,33 @@ TEST_F(Win32ProgramTest, ClosingWithAFailedStopShowsTheFailureAndEnds) {
   EXPECT_TRUE(QuitPosted());
 }
 
+// Logging off with a server that cannot be stopped: the stop is tried, the
+// panel ends, and no message box holds the log-off up.
+TEST_F(Win32ProgramTest, LoggingOffTriesTheStopAndShowsNothing) {
+  Click(window.Control(C::command1));
+  fake.launcher.failing.insert(u"ntsd -noshell -c q -pn quenzartsrv.exe");
+  fake.journal.clear();
+  HWND main = window.Handle();
+  SendMessageW(main, WM_ENDSESSION, TRUE, 0);
+  EXPECT_EQ(shown.count, 0);
+  EXPECT_EQ(fake.journal, (Journal{"launch ntsd -noshell -c q -pn quenzartsrv.exe mode 0"}));
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_TRUE(QuitPosted());
+}
+
+// Whatever a handler throws stops at the window procedure, which shows it as
+// it shows other failures; the window stays usable.
+TEST_F(Win32ProgramTest, AnythingAHandlerThrowsIsShownAndStopsAtTheWindow) {
+  fake.launcher.throwing = true;
+  Click(window.Control(C::command1));
+  EXPECT_EQ(shown.count, 1);
+  EXPECT_EQ(shown.title, u"QuenzartServer GUI");
+  EXPECT_EQ(shown.text, u"程序内部出错");
+  EXPECT_TRUE(IsWindow(window.Handle()));
+  fake.launcher.throwing = false;
+  Click(window.Control(C::command1));
+  EXPECT_TRUE(form.ServerRunning);
+}
+
 }  // namespace
 }  // namespace quenzart::testing

@@ -14,6 +14,7 @@
 #include "ui/win32/window_builder_win32.h"
 #include "tests/sample_settings.h"
 #include "tests/test_support.h"
+#include "tests/win32_window/reported_version.h"
 
 namespace quenzart::testing {
 namespace {
@@ -70,9 +71,13 @@ class ProgramFileTest : public ::testing::Test {
   }
 
   void StartPanel() {
-    fs::copy_file(QUENZART_PROGRAM_FILE, folder_ / "quenzartsrv-gui.exe");
+    // The copy of this test to which Wine reports Windows XP starts a copy
+    // of the program to which it reports XP too.
+    const fs::path program =
+        folder_ / (RunsAsWindowsXp() ? "quenzartsrv-gui-winxp.exe" : "quenzartsrv-gui.exe");
+    fs::copy_file(QUENZART_PROGRAM_FILE, program);
     fs::copy_file(QUENZART_RECORDING_SERVER, folder_ / "quenzartsrv.exe");
-    std::wstring commandLine = L"\"" + (folder_ / "quenzartsrv-gui.exe").wstring() + L"\"";
+    std::wstring commandLine = L"\"" + program.wstring() + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,

@@ -14,12 +14,13 @@ QtPanelBinding::QtPanelBinding() : program_([this] { window_.SetEnding(); }) {
 
 void QtPanelBinding::Attach(Form1& form) {
   window_.Connect(form);
-  // A request of the system to end the program runs the closing of the window.
+  // A request of the system to end the program (log-out, a signal) ends it as
+  // closing the window does, showing nothing that would hold the end up.
   const int descriptor = TerminationRequestDescriptor();
   if (descriptor < 0) return;
   termination_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
   QObject::connect(termination_.get(), &QSocketNotifier::activated, &window_, [&form] {
-    if (TakeTerminationRequests()) form.Unload();
+    if (TakeTerminationRequests()) form.EndSession();
   });
 }
 

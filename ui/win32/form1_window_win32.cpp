@@ -13,7 +13,8 @@ constexpr DWORD kForm1Style =
 
 }  // namespace
 
-Form1WindowWin32::Form1WindowWin32() : TopLevelWindow(PlanOf(Form1Layout()), kForm1Style) {
+Form1WindowWin32::Form1WindowWin32()
+    : TopLevelWindow(PlanOf(Form1Layout(), &LabelOf), kForm1Style) {
   Create();
 }
 
@@ -101,9 +102,9 @@ LRESULT Form1WindowWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:
-      // Logging off or shutting down Windows closes the panel as its close
-      // button does.
-      if (wParam != 0 && !ending_ && form_ != nullptr) form_->Unload();
+      // Logging off or shutting down Windows ends the panel as its close
+      // button does, but shows nothing that would hold the end up.
+      if (wParam != 0 && !ending_ && form_ != nullptr) form_->EndSession();
       return 0;
     default:
       return TopLevelWindow::HandleMessage(message, wParam, lParam);

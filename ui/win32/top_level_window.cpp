@@ -1,5 +1,6 @@
 #include "ui/win32/top_level_window.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -49,7 +50,7 @@ RECT PrimaryWorkArea() {
   return info.rcWork;
 }
 
-void RegisterWindowClass() {
+void RegisterWindowClass(WNDPROC procedure) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW existing{};
   existing.cbSize = sizeof existing;
@@ -57,7 +58,7 @@ void RegisterWindowClass() {
 
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = instance;
   // The program's icon, when the program file carries it.
   windowClass.hIcon = static_cast<HICON>(
@@ -72,6 +73,13 @@ void RegisterWindowClass() {
   if (!RegisterClassExW(&windowClass)) throw std::runtime_error("无法注册窗口类");
 }
 
+// A failure that reached the window procedure, in a message box as the
+// handlers' failures are shown.
+void ReportUnexpectedFailure(HWND window, const std::wstring& text) {
+  MessageBoxW(IsWindowVisible(window) ? window : nullptr, text.c_str(), L"QuenzartServer GUI",
+              MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
 }  // namespace
 
 TopLevelWindow::TopLevelWindow(WindowPlan plan, DWORD style)
@@ -82,17 +90,15 @@ TopLevelWindow::~TopLevelWindow() {
 }
 
 void TopLevelWindow::Create() {
-  RegisterWindowClass();
+  RegisterWindowClass(&Procedure);
   // Created on the primary screen, where it will be centred, so that it is
-  // laid out for that screen's DPI from the start.
+  // laid out for that screen's DPI from the start. The window takes this
+  // object at WM_NCCREATE, so that its messages reach it from then on.
   const RECT work = PrimaryWorkArea();
   const std::wstring caption = ToWide(controls_.plan().caption);
   HWND window = CreateWindowExW(0, kWindowClass, caption.c_str(), style_, work.left, work.top, 100,
-                                100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+                                100, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (window == nullptr) throw std::runtime_error("无法创建窗口");
-  window_ = window;
-  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
   const UINT dpi = DpiOfWindow(window);
   controls_.Create(window, dpi);
   SizeToClientArea(dpi, true);
@@ -120,18 +126,22 @@ void TopLevelWindow::SizeToClientArea(UINT dpi, bool centre) {
   int height = frame.bottom - frame.top;
   // Where the frame drawn differs from the one computed (a process that is
   // not DPI aware keeps its frame at 96 DPI), the client area decides.
+  neededSize_ = SIZE{width, height};
   SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   RECT client;
   GetClientRect(window_, &client);
   width += clientWidth - client.right;
   height += clientHeight - client.bottom;
+  neededSize_ = SIZE{width, height};
   UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
   int left = 0;
   int top = 0;
   if (centre) {
+    // Centred, but never with the caption above or left of the work area,
+    // where it could not be taken to move the window.
     const RECT work = PrimaryWorkArea();
-    left = work.left + (work.right - work.left - width) / 2;
-    top = work.top + (work.bottom - work.top - height) / 2;
+    left = std::max<int>(work.left, work.left + (work.right - work.left - width) / 2);
+    top = std::max<int>(work.top, work.top + (work.bottom - work.top - height) / 2);
   } else {
     flags |= SWP_NOMOVE;
   }
@@ -163,6 +173,30 @@ LRESULT TopLevelWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
       SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
+    case WM_GETMINMAXINFO: {
+      // Never cut to the size of a smaller screen: a window cut short would
+      // hide its lower controls, one that stands beyond the screen's edge can
+      // be moved to reach them.
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMaxTrackSize.x = std::max(limits->ptMaxTrackSize.x, neededSize_.cx);
+      limits->ptMaxTrackSize.y = std::max(limits->ptMaxTrackSize.y, neededSize_.cy);
+      return 0;
+    }
+    case WM_NEXTDLGCTL: {
+      // A multi-line edit box asks its parent so to move the focus on Tab and
+      // Shift+Tab; only a dialog's own procedure would answer, so this window
+      // does what the dialog manager does.
+      HWND target = LOWORD(lParam) != 0
+                        ? reinterpret_cast<HWND>(wParam)
+                        : GetNextDlgTabItem(window_, GetFocus(), wParam != 0 ? TRUE : FALSE);
+      if (target != nullptr) {
+        SetFocus(target);
+        if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+          SendMessageW(target, EM_SETSEL, 0, -1);
+        }
+      }
+      return 0;
+    }
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
         HWND focus = GetFocus();
@@ -193,6 +227,12 @@ LRESULT TopLevelWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
 
 LRESULT CALLBACK TopLevelWindow::Procedure(HWND window, UINT message, WPARAM wParam,
                                            LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* created = reinterpret_cast<TopLevelWindow*>(
+        reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+    created->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+  }
   auto* self = reinterpret_cast<TopLevelWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
@@ -201,14 +241,16 @@ LRESULT CALLBACK TopLevelWindow::Procedure(HWND window, UINT message, WPARAM wPa
     self->lastFocus_ = nullptr;
     return DefWindowProcW(window, message, wParam, lParam);
   }
+  // Nothing may unwind into the system's code, which 64-bit Windows may
+  // swallow without a word: the operator learns of it as of any failure.
   try {
     return self->HandleMessage(message, wParam, lParam);
   } catch (const std::exception& error) {
-    // Nothing may escape into the system's code; the operator learns of it.
-    const std::wstring text = WideFromUtf8(error.what());
-    MessageBoxW(window, text.c_str(), L"QuenzartServer GUI", MB_OK | MB_ICONERROR);
-    return 0;
+    ReportUnexpectedFailure(window, WideFromUtf8(error.what()));
+  } catch (...) {
+    ReportUnexpectedFailure(window, L"程序内部出错");
   }
+  return message == WM_NCCREATE ? FALSE : 0;
 }
 
 void DispatchWindowMessage(MSG& message) {

@@ -45,6 +45,7 @@ class TopLevelWindow {
   DWORD style_;
   HWND window_ = nullptr;
   HWND lastFocus_ = nullptr;
+  SIZE neededSize_{0, 0};  // the window's size for its client area at its DPI
 };
 
 // Hands one message of the thread's queue to its window: the dialog keys (Tab,

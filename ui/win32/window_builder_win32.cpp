@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <set>
 #include <stdexcept>
 
 #include "platform/win32/win32_text.h"
@@ -46,13 +47,19 @@ void WindowControls::Create(HWND window, UINT dpi) {
   Layout(dpi);
 }
 
-// Frames and labels first, then the controls that take the focus in
-// ascending tab index: creation order is the order in which the dialog
-// manager tabs through them.
+// Frames and the labels of no field first, then the controls that take the
+// focus in ascending tab index, each field right after its label: creation
+// order is the z-order, in which the dialog manager tabs through the
+// controls and screen readers take the static text before a box for its
+// name.
 std::vector<const PlacedControl*> WindowControls::CreationOrder() const {
+  std::set<int> fieldLabels;
+  for (const PlacedControl& control : plan_.controls) {
+    if (control.label) fieldLabels.insert(*control.label);
+  }
   std::vector<const PlacedControl*> order;
   for (const PlacedControl& control : plan_.controls) {
-    if (!TakesFocus(control.kind)) order.push_back(&control);
+    if (!TakesFocus(control.kind) && fieldLabels.count(control.key) == 0) order.push_back(&control);
   }
   std::vector<const PlacedControl*> focusable;
   for (const PlacedControl& control : plan_.controls) {
@@ -60,8 +67,18 @@ std::vector<const PlacedControl*> WindowControls::CreationOrder() const {
   }
   std::stable_sort(focusable.begin(), focusable.end(),
                    [](auto* a, auto* b) { return a->tabIndex < b->tabIndex; });
-  order.insert(order.end(), focusable.begin(), focusable.end());
+  for (const PlacedControl* control : focusable) {
+    if (control->label) order.push_back(&PlacedControlByKey(*control->label));
+    order.push_back(control);
+  }
   return order;
+}
+
+const PlacedControl& WindowControls::PlacedControlByKey(int key) const {
+  for (const PlacedControl& control : plan_.controls) {
+    if (control.key == key) return control;
+  }
+  throw std::logic_error("a label that the window's table does not hold");
 }
 
 // The window class and styles of a control; previous is the control that
@@ -71,9 +88,11 @@ WindowControls::ControlClass WindowControls::ClassOf(const PlacedControl& contro
   ControlClass kind{L"BUTTON", WS_CHILD | WS_VISIBLE, 0};
   switch (control.kind) {
     case ControlKind::Label:
-      // A caption too long for its box is cut, not wrapped out of sight.
+      // A caption too long for its box is cut, not wrapped out of sight. A
+      // label opens a group, so that one created after the last button of an
+      // option frame keeps the arrow keys within that frame.
       kind.className = L"STATIC";
-      kind.style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX;
+      kind.style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_GROUP;
       break;
     case ControlKind::Frame:
       kind.style |= BS_GROUPBOX;

@@ -25,6 +25,7 @@ struct PlacedControl {
   double fontPoints;  // 0: the window's font
   ControlFlags flags;
   int captionRight;  // how far the control may grow for its caption
+  std::optional<int> label;  // the key of the label that captions this field
 };
 
 struct WindowPlan {
@@ -35,8 +36,10 @@ struct WindowPlan {
   std::vector<PlacedControl> controls;
 };
 
+// labelOf, where given, names the label that captions a field.
 template <typename Id>
-WindowPlan PlanOf(const WindowLayoutOf<Id>& layout) {
+WindowPlan PlanOf(const WindowLayoutOf<Id>& layout,
+                  std::optional<Id> (*labelOf)(Id) = nullptr) {
   WindowPlan plan{std::u16string(layout.caption),
                   layout.clientWidth,
                   layout.clientHeight,
@@ -57,10 +60,14 @@ WindowPlan PlanOf(const WindowLayoutOf<Id>& layout) {
     }
     // Both positions are in the window's coordinates, like the plan's.
     const int captionRight = CaptionRoomOf(layout, control).right + (left - control.left);
+    std::optional<int> label;
+    if (labelOf != nullptr) {
+      if (const std::optional<Id> labelId = labelOf(control.id)) label = static_cast<int>(*labelId);
+    }
     plan.controls.push_back({static_cast<int>(control.id), control.kind, container,
                              std::u16string(control.caption), left, top, control.width,
                              control.height, control.tabIndex, control.fontPoints, control.flags,
-                             captionRight});
+                             captionRight, label});
   }
   return plan;
 }
@@ -86,9 +93,10 @@ class WindowControls {
   WindowControls(const WindowControls&) = delete;
   WindowControls& operator=(const WindowControls&) = delete;
 
-  // Creates the controls as children of the window: frames and labels first,
-  // then the controls that take the focus in ascending tab index, the order in
-  // which the dialog manager tabs through them.
+  // Creates the controls as children of the window: frames and the labels of
+  // no field first, then the controls that take the focus in ascending tab
+  // index, the order in which the dialog manager tabs through them, each
+  // field right after its label, where screen readers look for its name.
   void Create(HWND window, UINT dpi);
   // Places the controls and sets their fonts for a number of dots per inch.
   void Layout(UINT dpi);
@@ -112,6 +120,7 @@ class WindowControls {
     DWORD extendedStyle;
   };
   std::vector<const PlacedControl*> CreationOrder() const;
+  const PlacedControl& PlacedControlByKey(int key) const;
   static ControlClass ClassOf(const PlacedControl& control, const PlacedControl* previous);
   static HWND CreateControl(HWND window, const PlacedControl& control, const ControlClass& kind);
   HFONT Font(double points, bool bold);
