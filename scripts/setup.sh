@@ -98,7 +98,7 @@ quenzart_build_windows_gtest() {
   local stamp=$prefix/.built-win32-threads
   [ -f "$stamp" ] && cmp -s "$stamp" "$QUENZART_ROOT/tests/win32/gtest_custom_port.h" && return 0
   rm -rf "$prefix" "$build" "$source"
-  cp -r /usr/src/googletest "$source" || return 1
+  mkdir -p "$QUENZART_WINDOWS_BUILD" && cp -r /usr/src/googletest "$source" || return 1
   cp "$QUENZART_ROOT/tests/win32/gtest_custom_port.h" \
     "$source/googletest/include/gtest/internal/custom/gtest-port.h" || return 1
   cmake -S "$source" -B "$build" -G Ninja \
