@@ -104,16 +104,25 @@ void AddWindowsFigures(const Plan& plan, const WindowsBuild& build, const std::s
     const std::string window = directory + "/window";
     fs::create_directories(window);
     std::ofstream(window + "/quenzartsrv.ini", std::ios::binary) << TypicalSavedSettings();
-    const std::string output = RunUnderWine(
-        {build.File("startup"), WindowsPath(program), WindowsPath(build.File("bare_window")),
+    // Against the bare window themed as the panel is, which the goal is
+    // for, and against the plain one.
+    const std::string themed = RunUnderWine(
+        {build.File("startup"), WindowsPath(program), WindowsPath(build.File("themed_bare_window")),
          WindowsPath(window), std::to_string(plan.windowsStartupPairs)},
-        directory + "/startup.log");
-    const PairedSamples paint = ParseSamples(output, 0);
-    const PairedSamples lifetime = ParseSamples(output, 1);
+        directory + "/startup-themed.log");
+    const PairedSamples paint = ParseSamples(themed, 0);
+    const PairedSamples lifetime = ParseSamples(themed, 1);
     figures.push_back({target + ": start-up to first paint (Wine)", "ms", paint.product,
                        paint.floor, Figure::Goal::RatioAtMost, 1.2});
     figures.push_back({target + ": start-up, whole process (Wine)", "ms", lifetime.product,
                        lifetime.floor, Figure::Goal::None, 0});
+    const std::string plain = RunUnderWine(
+        {build.File("startup"), WindowsPath(program), WindowsPath(build.File("bare_window")),
+         WindowsPath(window), std::to_string(plan.windowsStartupPairs)},
+        directory + "/startup-plain.log");
+    const PairedSamples paintPlain = ParseSamples(plain, 0);
+    figures.push_back({target + ": first paint, against a plain window", "ms",
+                       paintPlain.product, paintPlain.floor, Figure::Goal::None, 0});
   }
   if (!build.Has("start")) {
     notes.push_back(target + ": this build has no Windows platform; no Start figure");

@@ -1,8 +1,15 @@
 // The floor of the Windows start-up figure: a bare window of the panel's
 // client size and caption showing one label in the panel's font ("宋体"
-// 10.5 pt, GB2312 character set), and nothing else.
+// 10.5 pt, GB2312 character set), and nothing else. Built twice: plain, and
+// themed as the panel is (QUENZART_THEMED: the panel's manifest, which asks
+// for the version 6 common controls, and those controls loaded as the panel
+// loads them), so that the ratio against it measures the panel's own work.
 
 #include <windows.h>
+
+#if QUENZART_THEMED
+#include <commctrl.h>
+#endif
 
 namespace {
 
@@ -19,6 +26,12 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+#if QUENZART_THEMED
+  INITCOMMONCONTROLSEX classes{};
+  classes.dwSize = sizeof classes;
+  classes.dwICC = ICC_STANDARD_CLASSES;
+  InitCommonControlsEx(&classes);
+#endif
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = WindowProcedure;

@@ -1,10 +1,10 @@
 #include "ui/qt/application.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include "platform/posix/termination_requests.h"
 #include "ui/qt/chinese_translation.h"
+#include "ui/qt/program_icon.h"
 
 namespace quenzart {
 
@@ -32,11 +32,7 @@ int QtPanelBinding::ShowAndRun() {
 int RunPanel(int argc, char** argv) {
   QApplication application(argc, argv);
   InstallChineseTranslation(application);
-  QIcon icon;
-  for (const char* size : {"16", "32", "48"}) {
-    icon.addFile(QStringLiteral(":/icons/%1/quenzartsrv-gui.png").arg(QLatin1String(size)));
-  }
-  QApplication::setWindowIcon(icon);
+  QApplication::setWindowIcon(ProgramIcon());
   QtPanelBinding binding;
   return RunPanelProgram(binding);
 }

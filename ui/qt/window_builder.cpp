@@ -55,6 +55,14 @@ void FrameBox::paintEvent(QPaintEvent*) {
   painter.drawText(caption, Qt::AlignCenter, title());
 }
 
+DefaultFontScope::DefaultFontScope(const QFont& font) : previous_(QGuiApplication::font()) {
+  QGuiApplication::setFont(font);
+}
+
+DefaultFontScope::~DefaultFontScope() {
+  QGuiApplication::setFont(previous_);
+}
+
 void CentreOnScreen(QWidget& window) {
   const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) return;

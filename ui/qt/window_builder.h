@@ -44,11 +44,26 @@ void CentreOnScreen(QWidget& window);
 
 // Turns a window's layout table into widgets: kinds, captions, geometry,
 // fonts, states and the tab order of the table. Returns the widgets by id.
+// Makes a font the application's default while the object lives. A line edit
+// lays out its text in the default font before it takes its own: in the
+// window's font from the start, no other font is loaded for that.
+class DefaultFontScope {
+ public:
+  explicit DefaultFontScope(const QFont& font);
+  ~DefaultFontScope();
+  DefaultFontScope(const DefaultFontScope&) = delete;
+  DefaultFontScope& operator=(const DefaultFontScope&) = delete;
+
+ private:
+  QFont previous_;
+};
+
 template <typename Id>
 std::map<Id, QWidget*> BuildControls(QWidget& window, const WindowLayoutOf<Id>& layout) {
   std::map<Id, QWidget*> widgets;
   window.setWindowTitle(ToQString(layout.caption));
   if (layout.fontPoints > 0) window.setFont(PanelFont(layout.fontPoints));
+  const DefaultFontScope windowFont(window.font());
 
   for (const ControlLayoutOf<Id>& control : layout.controls) {
     QWidget* parent = control.container ? widgets.at(*control.container) : &window;

@@ -122,17 +122,19 @@ void TopLevelWindow::SizeToClientArea(UINT dpi, bool centre) {
   const int clientWidth = PixelsOfTwips(plan.clientWidth, dpi);
   const int clientHeight = PixelsOfTwips(plan.clientHeight, dpi);
   const RECT frame = WindowRectOfClient(clientWidth, clientHeight, style_, dpi);
-  int width = frame.right - frame.left;
-  int height = frame.bottom - frame.top;
+  neededSize_ = SIZE{frame.right - frame.left, frame.bottom - frame.top};
+  PlaceWindow(centre);
   // Where the frame drawn differs from the one computed (a process that is
   // not DPI aware keeps its frame at 96 DPI), the client area decides.
-  neededSize_ = SIZE{width, height};
-  SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   RECT client;
   GetClientRect(window_, &client);
-  width += clientWidth - client.right;
-  height += clientHeight - client.bottom;
-  neededSize_ = SIZE{width, height};
+  if (client.right == clientWidth && client.bottom == clientHeight) return;
+  neededSize_.cx += clientWidth - client.right;
+  neededSize_.cy += clientHeight - client.bottom;
+  PlaceWindow(centre);
+}
+
+void TopLevelWindow::PlaceWindow(bool centre) {
   UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
   int left = 0;
   int top = 0;
@@ -140,12 +142,12 @@ void TopLevelWindow::SizeToClientArea(UINT dpi, bool centre) {
     // Centred, but never with the caption above or left of the work area,
     // where it could not be taken to move the window.
     const RECT work = PrimaryWorkArea();
-    left = std::max<int>(work.left, work.left + (work.right - work.left - width) / 2);
-    top = std::max<int>(work.top, work.top + (work.bottom - work.top - height) / 2);
+    left = std::max<int>(work.left, work.left + (work.right - work.left - neededSize_.cx) / 2);
+    top = std::max<int>(work.top, work.top + (work.bottom - work.top - neededSize_.cy) / 2);
   } else {
     flags |= SWP_NOMOVE;
   }
-  SetWindowPos(window_, nullptr, left, top, width, height, flags);
+  SetWindowPos(window_, nullptr, left, top, neededSize_.cx, neededSize_.cy, flags);
 }
 
 LRESULT TopLevelWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -40,6 +40,9 @@ class TopLevelWindow {
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void SizeToClientArea(UINT dpi, bool centre);
+  // Gives the window its needed size, centred on the primary screen's work
+  // area or where it stands.
+  void PlaceWindow(bool centre);
 
   WindowControls controls_;
   DWORD style_;

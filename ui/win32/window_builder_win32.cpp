@@ -37,14 +37,19 @@ WindowControls::~WindowControls() {
 
 void WindowControls::Create(HWND window, UINT dpi) {
   dpi_ = dpi;
+  // Each control is created where it stands and in its font, with nothing to
+  // move or redraw afterwards: every call on a window costs more under some
+  // systems (Wine among them) than the work it does.
+  MeasuringContext measuring;
   const PlacedControl* previous = nullptr;
   for (const PlacedControl* control : CreationOrder()) {
     const ControlClass kind = ClassOf(*control, previous);
-    HWND handle = CreateControl(window, *control, kind);
+    const HFONT font = Font(control->fontPoints, control->flags.bold);
+    HWND handle = CreateControl(window, *control, kind, RectOf(*control, font, measuring));
+    SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     controls_.emplace(control->key, handle);
     if (TakesFocus(control->kind)) previous = control;
   }
-  Layout(dpi);
 }
 
 // Frames and the labels of no field first, then the controls that take the
@@ -125,10 +130,11 @@ WindowControls::ControlClass WindowControls::ClassOf(const PlacedControl& contro
 }
 
 HWND WindowControls::CreateControl(HWND window, const PlacedControl& control,
-                                   const ControlClass& kind) {
+                                   const ControlClass& kind, const RECT& rect) {
   const std::wstring caption = ToWide(control.caption);
   HWND handle = CreateWindowExW(
-      kind.extendedStyle, kind.className, caption.c_str(), kind.style, 0, 0, 0, 0, window,
+      kind.extendedStyle, kind.className, caption.c_str(), kind.style, rect.left, rect.top,
+      rect.right - rect.left, rect.bottom - rect.top, window,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + control.key)),
       GetModuleHandleW(nullptr), nullptr);
   if (handle == nullptr) throw std::runtime_error("无法创建窗口的控件");
@@ -146,16 +152,16 @@ void WindowControls::Layout(UINT dpi) {
   dpi_ = dpi;
   auto oldFonts = std::move(fonts_);
   fonts_.clear();
+  MeasuringContext measuring;
   for (const PlacedControl& control : plan_.controls) {
     HWND handle = controls_.at(control.key);
-    SetWindowPos(handle, nullptr, PixelsOfTwips(control.left, dpi), PixelsOfTwips(control.top, dpi),
-                 PixelsOfTwips(control.width, dpi), PixelsOfTwips(control.height, dpi),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    SendMessageW(handle, WM_SETFONT,
-                 reinterpret_cast<WPARAM>(Font(control.fontPoints, control.flags.bold)), TRUE);
+    const HFONT font = Font(control.fontPoints, control.flags.bold);
+    const RECT rect = RectOf(control, font, measuring);
+    SetWindowPos(handle, nullptr, rect.left, rect.top, rect.right - rect.left,
+                 rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }
   for (auto& [key, font] : oldFonts) DeleteObject(font);
-  for (const PlacedControl& control : plan_.controls) WidenToFitCaption(control);
 }
 
 std::optional<int> WindowControls::KeyOfControlId(int controlId) const {
@@ -233,31 +239,41 @@ void WindowControls::FreeFonts() {
   fonts_.clear();
 }
 
-// Captions are laid out for 宋体's narrow Latin letters; where the font in use
-// needs more room, a label or option button grows to the right into free
-// space of its container, never over another control.
-void WindowControls::WidenToFitCaption(const PlacedControl& control) {
-  if (control.kind != ControlKind::Label && control.kind != ControlKind::OptionButton) return;
-  if (control.caption.empty()) return;
-  HWND handle = controls_.at(control.key);
-  const std::wstring caption = ToWide(control.caption);
-  HDC dc = GetDC(handle);
-  HGDIOBJ previousFont =
-      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(handle, WM_GETFONT, 0, 0)));
-  SIZE extent{};
-  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
-  SelectObject(dc, previousFont);
-  ReleaseDC(handle, dc);
-  int needed = extent.cx;
-  // The round box of an option button and the gap after it.
-  if (control.kind == ControlKind::OptionButton) needed += MulDiv(20, static_cast<int>(dpi_), 96);
-  if (needed <= PixelsOfTwips(control.width, dpi_)) return;
+WindowControls::MeasuringContext::MeasuringContext() : dc(CreateCompatibleDC(nullptr)) {}
 
-  const int available = PixelsOfTwips(control.captionRight - control.left, dpi_) -
-                        MulDiv(2, static_cast<int>(dpi_), 96);
-  const int width = std::max(PixelsOfTwips(control.width, dpi_), std::min(needed, available));
-  SetWindowPos(handle, nullptr, 0, 0, width, PixelsOfTwips(control.height, dpi_),
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+WindowControls::MeasuringContext::~MeasuringContext() {
+  if (dc != nullptr) DeleteDC(dc);
+}
+
+// Where a control stands, in pixels of the current DPI. Captions are laid
+// out for 宋体's narrow Latin letters; where the font in use needs more room,
+// a label or option button grows to the right into free space of its
+// container, never over another control.
+RECT WindowControls::RectOf(const PlacedControl& control, HFONT font,
+                            const MeasuringContext& measuring) const {
+  const int left = PixelsOfTwips(control.left, dpi_);
+  const int top = PixelsOfTwips(control.top, dpi_);
+  const int height = PixelsOfTwips(control.height, dpi_);
+  int width = PixelsOfTwips(control.width, dpi_);
+  const bool mayGrow =
+      control.kind == ControlKind::Label || control.kind == ControlKind::OptionButton;
+  if (mayGrow && !control.caption.empty() && measuring.dc != nullptr) {
+    const std::wstring caption = ToWide(control.caption);
+    const HGDIOBJ previous = SelectObject(measuring.dc, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(measuring.dc, caption.c_str(), static_cast<int>(caption.size()),
+                          &extent);
+    SelectObject(measuring.dc, previous);
+    int needed = extent.cx;
+    // The round box of an option button and the gap after it.
+    if (control.kind == ControlKind::OptionButton) needed += MulDiv(20, static_cast<int>(dpi_), 96);
+    if (needed > width) {
+      const int available = PixelsOfTwips(control.captionRight - control.left, dpi_) -
+                            MulDiv(2, static_cast<int>(dpi_), 96);
+      width = std::max(width, std::min(needed, available));
+    }
+  }
+  return RECT{left, top, left + width, top + height};
 }
 
 }  // namespace quenzart

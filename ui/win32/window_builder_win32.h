@@ -93,7 +93,8 @@ class WindowControls {
   WindowControls(const WindowControls&) = delete;
   WindowControls& operator=(const WindowControls&) = delete;
 
-  // Creates the controls as children of the window: frames and the labels of
+  // Creates the controls as children of the window, laid out for a number of
+  // dots per inch: frames and the labels of
   // no field first, then the controls that take the focus in ascending tab
   // index, the order in which the dialog manager tabs through them, each
   // field right after its label, where screen readers look for its name.
@@ -119,13 +120,23 @@ class WindowControls {
     DWORD style;
     DWORD extendedStyle;
   };
+  // A device context in which captions are measured, for one pass over the
+  // controls.
+  struct MeasuringContext {
+    MeasuringContext();
+    ~MeasuringContext();
+    MeasuringContext(const MeasuringContext&) = delete;
+    MeasuringContext& operator=(const MeasuringContext&) = delete;
+    HDC dc;
+  };
   std::vector<const PlacedControl*> CreationOrder() const;
   const PlacedControl& PlacedControlByKey(int key) const;
   static ControlClass ClassOf(const PlacedControl& control, const PlacedControl* previous);
-  static HWND CreateControl(HWND window, const PlacedControl& control, const ControlClass& kind);
+  static HWND CreateControl(HWND window, const PlacedControl& control, const ControlClass& kind,
+                            const RECT& rect);
+  RECT RectOf(const PlacedControl& control, HFONT font, const MeasuringContext& measuring) const;
   HFONT Font(double points, bool bold);
   void FreeFonts();
-  void WidenToFitCaption(const PlacedControl& control);
 
   WindowPlan plan_;
   std::map<int, HWND> controls_;
