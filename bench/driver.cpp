@@ -121,8 +121,8 @@ void AddWindowsFigures(const Plan& plan, const WindowsBuild& build, const std::s
          WindowsPath(window), std::to_string(plan.windowsStartupPairs)},
         directory + "/startup-plain.log");
     const PairedSamples paintPlain = ParseSamples(plain, 0);
-    figures.push_back({target + ": first paint, against a plain window", "ms",
-                       paintPlain.product, paintPlain.floor, Figure::Goal::None, 0});
+    figures.push_back({target + ": first paint, against a plain window", "ms", paintPlain.product,
+                       paintPlain.floor, Figure::Goal::None, 0});
   }
   if (!build.Has("start")) {
     notes.push_back(target + ": this build has no Windows platform; no Start figure");

@@ -15,10 +15,10 @@
 #include "bench/measure.h"
 #include "panel/form1.h"
 #include "platform/native_platform.h"
-#include "server/command_lines.h"
 #include "platform/posix/codec_posix.h"
 #include "platform/posix/profile_reader_posix.h"
 #include "platform/profile_parser.h"
+#include "server/command_lines.h"
 #include "settings/settings_files.h"
 #include "tests/fakes.h"
 

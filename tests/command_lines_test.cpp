@@ -28,15 +28,15 @@ TEST(CommandLinesTest, OnlyTheStopCommandLinesFormIsReadAsAStop) {
   } cases[] = {
       {u"ntsd -noshell -c q -pn quenzartsrv.exe", u"quenzartsrv.exe"},
       {u"NTSD.EXE -noshell -c q -pn \"my server.exe\"", u"my server.exe"},
-      {u"ntsd  -noshell\t-c q -pn srv", u"srv"},                 // any blanks between words
-      {u"ntsd -c q -pn quenzartsrv.exe", std::nullopt},          // without -noshell
-      {u"ntsd -noshell -pn quenzartsrv.exe", std::nullopt},      // does not quit
-      {u"ntsd -noshell -c g -pn quenzartsrv.exe", std::nullopt}, // another command
-      {u"ntsd -noshell -c q -p 1234", std::nullopt},             // by id
-      {u"ntsd -noshell -c q -pn a.exe -pn b.exe", std::nullopt}, // two names
+      {u"ntsd  -noshell\t-c q -pn srv", u"srv"},                  // any blanks between words
+      {u"ntsd -c q -pn quenzartsrv.exe", std::nullopt},           // without -noshell
+      {u"ntsd -noshell -pn quenzartsrv.exe", std::nullopt},       // does not quit
+      {u"ntsd -noshell -c g -pn quenzartsrv.exe", std::nullopt},  // another command
+      {u"ntsd -noshell -c q -p 1234", std::nullopt},              // by id
+      {u"ntsd -noshell -c q -pn a.exe -pn b.exe", std::nullopt},  // two names
       {u"ntsd -noshell -c q -pn", std::nullopt},
-      {u"ntsd -noshell -c q -pn \"\"", std::nullopt},            // an empty name
-      {u"ntsd -NOSHELL -c Q -PN quenzartsrv.exe", std::nullopt}, // options as they stand
+      {u"ntsd -noshell -c q -pn \"\"", std::nullopt},                  // an empty name
+      {u"ntsd -NOSHELL -c Q -PN quenzartsrv.exe", std::nullopt},       // options as they stand
       {u"c:\\tools\\ntsd.exe -noshell -c q -pn a.exe", std::nullopt},  // a given path
       {u"cdb -noshell -c q -pn quenzartsrv.exe", std::nullopt},
       {u"quenzartsrv.exe", std::nullopt},

@@ -47,7 +47,7 @@ class FakeLauncher final : public ProcessLauncher {
   Outcome Launch(std::u16string_view commandLine, ShowMode mode) override;
 
   std::set<std::u16string> failing;  // command lines whose launch fails
-  bool throwing = false;  // set, a launch throws what no handler expects
+  bool throwing = false;             // set, a launch throws what no handler expects
   Journal& journal_;
 };
 

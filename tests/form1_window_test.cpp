@@ -10,11 +10,11 @@
 
 #include "panel/form1.h"
 #include "panel/form1_layout.h"
+#include "tests/fakes.h"
 #include "ui/qt/about_window.h"
 #include "ui/qt/form1_window.h"
 #include "ui/qt/text_box_text.h"
 #include "ui/qt/window_builder.h"
-#include "tests/fakes.h"
 
 using quenzart::ControlId;
 using quenzart::Form1;

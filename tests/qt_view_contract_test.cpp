@@ -3,10 +3,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "tests/form1_view_contract.h"
 #include "ui/qt/form1_window.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/text_box_text.h"
-#include "tests/form1_view_contract.h"
 
 namespace quenzart::testing {
 namespace {

@@ -21,9 +21,9 @@
 
 #include "panel/form1.h"
 #include "platform/native_platform.h"
-#include "server/command_lines.h"
 #include "platform/posix/process_launcher_posix.h"
 #include "platform/utf.h"
+#include "server/command_lines.h"
 #include "tests/fakes.h"
 #include "tests/test_processes.h"
 #include "tests/test_support.h"
@@ -292,7 +292,8 @@ TEST_F(WineTest, NativeAndWineServersOfOneNameAreBothLeftAloneThenTheLastOneIsEn
   const pid_t native = quenzart::testing::StartChild(nativeHome / name, {}, nativeHome);
   children.push_back(native);
   InstallWindowsProgram(work / (name + ".exe"));
-  PosixProcessLauncher launcher{&StopCommandImageName, PosixProcessLauncher::Options{directory.path().string(), 300ms}};
+  PosixProcessLauncher launcher{&StopCommandImageName,
+                                PosixProcessLauncher::Options{directory.path().string(), 300ms}};
 
   ASSERT_FALSE(launcher.Launch(exeName, ShowMode::Hide));
   std::vector<int> running;

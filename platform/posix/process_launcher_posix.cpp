@@ -31,7 +31,8 @@ namespace {
 constexpr std::u16string_view kStartAction = u"启动程序";
 
 bool EndsWithExe(std::string_view name) {
-  return name.size() > 4 && EqualsIgnoringAsciiCase(FromUtf8(name.substr(name.size() - 4)), u".exe");
+  return name.size() > 4 &&
+         EqualsIgnoringAsciiCase(FromUtf8(name.substr(name.size() - 4)), u".exe");
 }
 
 // The name as given, then without ".exe", as Windows tries a program name.

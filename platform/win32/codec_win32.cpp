@@ -13,9 +13,9 @@ namespace {
 // How WideCharToMultiByte may be called for a code page, as Windows
 // documents it.
 enum class Conversion {
-  kWhole,        // holds every character: no flags, no default character
-  kPlain,        // takes no flags and no default character
-  kNoBestFit,    // "?" for what the code page cannot hold
+  kWhole,      // holds every character: no flags, no default character
+  kPlain,      // takes no flags and no default character
+  kNoBestFit,  // "?" for what the code page cannot hold
 };
 
 Conversion ConversionFor(UINT codePage) {
@@ -69,8 +69,8 @@ bool EncodeRun(UINT codePage, Conversion conversion, std::u16string_view run, st
     }
     const std::size_t start = bytes.size();
     bytes.resize(start + static_cast<std::size_t>(needed));
-    if (WideCharToMultiByte(codePage, flags, wide, units, bytes.data() + start, needed,
-                            defaultChar, nullptr) != needed) {
+    if (WideCharToMultiByte(codePage, flags, wide, units, bytes.data() + start, needed, defaultChar,
+                            nullptr) != needed) {
       error = GetLastError();
       return false;
     }

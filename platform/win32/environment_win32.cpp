@@ -3,6 +3,7 @@
 // winsock2.h before windows.h, as Winsock asks.
 #include <winsock2.h>
 #include <ws2tcpip.h>
+
 #include <windows.h>
 
 namespace quenzart {

@@ -49,7 +49,8 @@ constexpr DWORD kHoldRetryMilliseconds = 50;
 // denied", while the target is there and not read-only.
 bool MayBeHeldForAMoment(const std::wstring& target, DWORD error) {
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
-  return error == ERROR_ACCESS_DENIED && GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return error == ERROR_ACCESS_DENIED &&
+         GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 class Win32TextFile final : public TextFile {

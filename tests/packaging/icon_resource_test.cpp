@@ -48,8 +48,8 @@ TEST(IconResource, AFileCutShortGivesNoImageOfWhatIsMissing) {
   QFile file(QStringLiteral(":/icons/quenzartsrv-gui.ico"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray whole = file.readAll();
-  for (const qsizetype length : {qsizetype{0}, qsizetype{5}, qsizetype{40}, whole.size() / 2,
-                                 whole.size() - 1}) {
+  for (const qsizetype length :
+       {qsizetype{0}, qsizetype{5}, qsizetype{40}, whole.size() / 2, whole.size() - 1}) {
     EXPECT_LT(IconImages(whole.left(length)).size(), 3u) << length;
   }
   EXPECT_TRUE(IconImages(QByteArray("not an icon at all")).empty());

@@ -29,7 +29,9 @@ TEST(Win32CodecTest, EncodesInTheCodePageItIsGiven) {
       {1252, u"服", "?"},
       {1252, u"Ā", "?"},  // best fit would write "A"
       {65001, u"服务器", "\xE6\x9C\x8D\xE5\x8A\xA1\xE5\x99\xA8"},
-      {65001, u"a\U0001F600b", "a\xF0\x9F\x98\x80" "b"},
+      {65001, u"a\U0001F600b",
+       "a\xF0\x9F\x98\x80"
+       "b"},
       {65001, u"À", "\xC3\x80"},
   };
   for (const auto& c : cases) {

@@ -166,7 +166,8 @@ TEST(StopChoiceTest, OnlyTheOneOfThePanelsSessionIsEnded) {
   } cases[] = {
       {"none", {panel, entry(20, u"other.exe", kOwn)}, NoProcessToEnd{}},
       {"one", {panel, entry(20, u"QuenzartSrv.EXE", kOwn)}, ProcessToEnd{20}},
-      {"two here", {entry(20, u"quenzartsrv.exe", kOwn), entry(21, u"quenzartsrv.exe", kOwn)},
+      {"two here",
+       {entry(20, u"quenzartsrv.exe", kOwn), entry(21, u"quenzartsrv.exe", kOwn)},
        NoProcessToEnd{}},
       {"one here, one a service's",
        {entry(20, u"quenzartsrv.exe", kService), entry(21, u"quenzartsrv.exe", kOwn)},

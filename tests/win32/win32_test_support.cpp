@@ -62,8 +62,7 @@ OwnProcess::OwnProcess(const fs::path& program, const std::wstring& arguments,
 }
 
 OwnProcess::OwnProcess(DWORD id)
-    : handle_(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION,
-                          FALSE, id)),
+    : handle_(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, id)),
       id_(id) {}
 
 OwnProcess::~OwnProcess() {

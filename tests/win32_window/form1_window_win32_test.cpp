@@ -152,7 +152,8 @@ int CaptionWidth(HWND control, ControlKind kind, UINT dpi) {
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
   SelectObject(dc, previous);
   ReleaseDC(control, dc);
-  return extent.cx + (kind == ControlKind::OptionButton ? MulDiv(20, static_cast<int>(dpi), 96) : 0);
+  return extent.cx +
+         (kind == ControlKind::OptionButton ? MulDiv(20, static_cast<int>(dpi), 96) : 0);
 }
 
 // Moved to a screen of another scale, the window lays itself out again from

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "panel/messages.h"
-#include "ui/win32/win32_program_control.h"
 #include "tests/win32_window/window_driving.h"
+#include "ui/win32/win32_program_control.h"
 
 namespace quenzart::testing {
 namespace {

@@ -11,10 +11,10 @@
 
 #include "gtest/gtest.h"
 #include "panel/controls.h"
-#include "ui/win32/window_builder_win32.h"
 #include "tests/sample_settings.h"
 #include "tests/test_support.h"
 #include "tests/win32_window/reported_version.h"
+#include "ui/win32/window_builder_win32.h"
 
 namespace quenzart::testing {
 namespace {
@@ -83,10 +83,13 @@ class ProgramFileTest : public ::testing::Test {
     ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                folder_.path().c_str(), &startup, &panel_));
     WindowSearch search{panel_.dwProcessId};
-    ASSERT_TRUE(WaitUntil([&] {
-      EnumWindows(FindPanelWindow, reinterpret_cast<LPARAM>(&search));
-      return search.found != nullptr;
-    }, 30s)) << "the panel's window did not appear";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          EnumWindows(FindPanelWindow, reinterpret_cast<LPARAM>(&search));
+          return search.found != nullptr;
+        },
+        30s))
+        << "the panel's window did not appear";
     window_ = search.found;
   }
 

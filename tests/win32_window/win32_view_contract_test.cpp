@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "ui/win32/form1_window_win32.h"
 #include "tests/form1_view_contract.h"
 #include "tests/win32_window/window_driving.h"
+#include "ui/win32/form1_window_win32.h"
 
 namespace quenzart::testing {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "gtest/gtest.h"
 #include "panel/form1.h"
+#include "tests/fakes.h"
 #include "ui/win32/form1_window_win32.h"
 #include "ui/win32/top_level_window.h"
-#include "tests/fakes.h"
 
 // Driving the Win32 windows in-process, as the operator's mouse and keyboard
 // would through the message queue.

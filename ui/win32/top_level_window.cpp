@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "ui/win32/resource_ids.h"
 #include "platform/win32/win32_text.h"
+#include "ui/win32/resource_ids.h"
 
 namespace quenzart {
 namespace {

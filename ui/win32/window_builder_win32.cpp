@@ -113,8 +113,7 @@ WindowControls::ControlClass WindowControls::ClassOf(const PlacedControl& contro
     case ControlKind::OptionButton: {
       // One group per frame: the first button of a frame opens it, and the
       // control after the last one opens the next group.
-      const bool opensGroup = previous == nullptr ||
-                              previous->kind != ControlKind::OptionButton ||
+      const bool opensGroup = previous == nullptr || previous->kind != ControlKind::OptionButton ||
                               previous->container != control.container;
       kind.style |= BS_AUTORADIOBUTTON | (opensGroup ? WS_GROUP : 0) |
                     (control.flags.selected ? WS_TABSTOP : 0);
@@ -132,11 +131,11 @@ WindowControls::ControlClass WindowControls::ClassOf(const PlacedControl& contro
 HWND WindowControls::CreateControl(HWND window, const PlacedControl& control,
                                    const ControlClass& kind, const RECT& rect) {
   const std::wstring caption = ToWide(control.caption);
-  HWND handle = CreateWindowExW(
-      kind.extendedStyle, kind.className, caption.c_str(), kind.style, rect.left, rect.top,
-      rect.right - rect.left, rect.bottom - rect.top, window,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + control.key)),
-      GetModuleHandleW(nullptr), nullptr);
+  HWND handle =
+      CreateWindowExW(kind.extendedStyle, kind.className, caption.c_str(), kind.style, rect.left,
+                      rect.top, rect.right - rect.left, rect.bottom - rect.top, window,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + control.key)),
+                      GetModuleHandleW(nullptr), nullptr);
   if (handle == nullptr) throw std::runtime_error("无法创建窗口的控件");
   if (control.kind == ControlKind::TextBox) {
     // No length limit of the box's own: the largest the control allows.
@@ -261,8 +260,7 @@ RECT WindowControls::RectOf(const PlacedControl& control, HFONT font,
     const std::wstring caption = ToWide(control.caption);
     const HGDIOBJ previous = SelectObject(measuring.dc, font);
     SIZE extent{};
-    GetTextExtentPoint32W(measuring.dc, caption.c_str(), static_cast<int>(caption.size()),
-                          &extent);
+    GetTextExtentPoint32W(measuring.dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
     SelectObject(measuring.dc, previous);
     int needed = extent.cx;
     // The round box of an option button and the gap after it.

@@ -24,7 +24,7 @@ struct PlacedControl {
   int tabIndex;
   double fontPoints;  // 0: the window's font
   ControlFlags flags;
-  int captionRight;  // how far the control may grow for its caption
+  int captionRight;          // how far the control may grow for its caption
   std::optional<int> label;  // the key of the label that captions this field
 };
 
@@ -38,8 +38,7 @@ struct WindowPlan {
 
 // labelOf, where given, names the label that captions a field.
 template <typename Id>
-WindowPlan PlanOf(const WindowLayoutOf<Id>& layout,
-                  std::optional<Id> (*labelOf)(Id) = nullptr) {
+WindowPlan PlanOf(const WindowLayoutOf<Id>& layout, std::optional<Id> (*labelOf)(Id) = nullptr) {
   WindowPlan plan{std::u16string(layout.caption),
                   layout.clientWidth,
                   layout.clientHeight,
