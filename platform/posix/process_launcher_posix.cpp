@@ -230,13 +230,21 @@ std::optional<std::string> ExecutableName(int pid) {
 
 // A native program file of that name, or a Windows program of that name that
 // Wine runs: there the process's program file is Wine's loader.
-bool RunsImageNamed(int pid, const std::vector<std::string>& names) {
+// The names a process of that image name may run under: the name as given,
+// then without ".exe".
+std::vector<std::u16string> ImageNames(const std::u16string& imageName) {
+  std::vector<std::u16string> names;
+  for (const std::string& name : NameVariants(ToUtf8(imageName))) names.push_back(FromUtf8(name));
+  return names;
+}
+
+bool RunsImageNamed(int pid, const std::vector<std::u16string>& names) {
   const auto executable = ExecutableName(pid);
   if (!executable) return false;
   auto named = [&](const std::string& candidate) {
-    return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-      return HasImageName(FromUtf8(candidate), FromUtf8(name));
-    });
+    const std::u16string wide = FromUtf8(candidate);
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::u16string& name) { return HasImageName(wide, name); });
   };
   if (named(*executable)) return true;
   const auto windowsImage = WineImageName(pid, *executable);
@@ -348,7 +356,7 @@ std::string RunningProgramDirectory() {
 
 std::vector<int> FindProcessesByImageName(const std::u16string& imageName) {
   std::vector<int> found;
-  const std::vector<std::string> names = NameVariants(ToUtf8(imageName));
+  const std::vector<std::u16string> names = ImageNames(imageName);
   DIR* proc = opendir("/proc");
   if (proc == nullptr) return found;
   const uid_t user = geteuid();
@@ -462,7 +470,7 @@ Outcome PosixProcessLauncher::StopProcessesNamed(const std::u16string& imageName
   if (pidfd < 0) return errno == ESRCH ? Outcome() : Outcome(failed(errno));
   // The id may have passed to another process between the search and the
   // pidfd; from here on the pidfd holds the process that was checked.
-  if (!RunsImageNamed(pid, NameVariants(ToUtf8(imageName))) || HasEnded(pidfd)) {
+  if (!RunsImageNamed(pid, ImageNames(imageName)) || HasEnded(pidfd)) {
     close(pidfd);
     return std::nullopt;
   }

@@ -23,8 +23,6 @@ class AnsiCodePageCodec final : public AnsiCodec {
   // makes of them: "?" or a private-use character.
   Result<std::u16string> Decode(std::string_view bytes) const override;
 
-  std::uint32_t codePage() const { return codePage_; }
-
  private:
   std::uint32_t codePage_;
 };

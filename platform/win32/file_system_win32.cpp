@@ -46,7 +46,7 @@ constexpr DWORD kHoldRetryMilliseconds = 50;
 
 // Whether a refused replace may be another program holding the target for a
 // moment: Windows says "sharing violation", or on some versions "access
-// denied", while the target is there and not read-only.
+// denied" while the target is there (a read-only target is refused before).
 bool MayBeHeldForAMoment(const std::wstring& target, DWORD error) {
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
   return error == ERROR_ACCESS_DENIED &&

@@ -31,26 +31,28 @@ const ProcessEntry* EntryOf(const std::vector<ProcessEntry>& processes, std::uin
 
 }  // namespace
 
-std::variant<std::vector<ProcessEntry>, std::uint32_t> SnapshotProcesses() {
+std::variant<std::vector<ProcessEntry>, std::uint32_t> SnapshotProcessesNamed(
+    std::u16string_view imageName) {
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return static_cast<std::uint32_t>(GetLastError());
-  std::vector<ProcessEntry> processes;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
-  BOOL more = Process32FirstW(snapshot, &entry);
-  const DWORD firstError = more ? ERROR_SUCCESS : GetLastError();
-  for (; more; more = Process32NextW(snapshot, &entry)) {
-    ProcessEntry process{entry.th32ProcessID, FromWide(entry.szExeFile), std::nullopt};
+  // The snapshot holds this process at least: an empty one is an error.
+  if (!Process32FirstW(snapshot, &entry)) {
+    const DWORD error = GetLastError();
+    CloseHandle(snapshot);
+    return static_cast<std::uint32_t>(error);
+  }
+  std::vector<ProcessEntry> processes;
+  do {
+    std::u16string name = FromWide(entry.szExeFile);
+    if (!HasImageName(name, imageName)) continue;
+    ProcessEntry process{entry.th32ProcessID, std::move(name), std::nullopt};
     DWORD session = 0;
     if (ProcessIdToSessionId(entry.th32ProcessID, &session)) process.session = session;
     processes.push_back(std::move(process));
-  }
+  } while (Process32NextW(snapshot, &entry));
   CloseHandle(snapshot);
-  // An empty list is an error: the snapshot holds this process at least.
-  if (processes.empty()) {
-    return static_cast<std::uint32_t>(firstError != ERROR_SUCCESS ? firstError
-                                                                  : ERROR_NO_MORE_FILES);
-  }
   return processes;
 }
 
@@ -70,13 +72,11 @@ StopChoice ChooseProcessToEnd(const std::vector<ProcessEntry>& processes,
 
 std::vector<std::uint32_t> FindProcessesByImageName(std::u16string_view imageName) {
   std::vector<std::uint32_t> found;
-  const auto snapshot = SnapshotProcesses();
+  const auto snapshot = SnapshotProcessesNamed(imageName);
   if (const auto* processes = std::get_if<std::vector<ProcessEntry>>(&snapshot)) {
     const DWORD session = PanelSession();
     for (const ProcessEntry& process : *processes) {
-      if (HasImageName(process.imageName, imageName) && process.session == session) {
-        found.push_back(process.id);
-      }
+      if (process.session == session) found.push_back(process.id);
     }
   }
   return found;
@@ -87,7 +87,7 @@ Outcome EndTheProcessNamed(std::u16string_view imageName) {
     return Failure{std::u16string(kStopAction), std::u16string(imageName),
                    ReasonFromWin32Error(error)};
   };
-  const auto before = SnapshotProcesses();
+  const auto before = SnapshotProcessesNamed(imageName);
   if (const auto* error = std::get_if<std::uint32_t>(&before)) return failed(*error);
   const StopChoice choice = ChooseProcessToEnd(std::get<std::vector<ProcessEntry>>(before),
                                                imageName, PanelSession(), GetCurrentProcessId());
@@ -107,17 +107,18 @@ Outcome EndTheProcessNamed(std::u16string_view imageName) {
   }
   // The id may have passed to another program between the snapshot and the
   // opening. While the handle is held it cannot pass on again, so a snapshot
-  // taken now shows what the handle holds: the same name in the same session
-  // is the process that was chosen; anything else means that it has ended.
+  // taken now shows what the handle holds: the id among the processes of that
+  // name, in the same session, is the process that was chosen; anything else
+  // means that it has ended.
   Outcome outcome;
-  const auto after = SnapshotProcesses();
+  const auto after = SnapshotProcessesNamed(imageName);
   if (const auto* error = std::get_if<std::uint32_t>(&after)) {
     outcome = failed(*error);
   } else if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) {
     const ProcessEntry* now = EntryOf(std::get<std::vector<ProcessEntry>>(after), id);
     const ProcessEntry* chosen = EntryOf(std::get<std::vector<ProcessEntry>>(before), id);
-    if (now == nullptr || !HasImageName(now->imageName, imageName)) {
-      // Another program has the id now: the server has ended.
+    if (now == nullptr) {
+      // The id is not among the processes of that name: the server has ended.
     } else if (!now->session) {
       outcome = Failure{std::u16string(kStopAction), std::u16string(imageName),
                         u"无法确定该进程是否属于本会话"};

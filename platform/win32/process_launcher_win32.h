@@ -43,8 +43,10 @@ struct ProcessEntry {
   std::optional<std::uint32_t> session;
 };
 
-// The processes running now, with their sessions, or the system's error.
-std::variant<std::vector<ProcessEntry>, std::uint32_t> SnapshotProcesses();
+// The processes running now whose image name is imageName, with their
+// sessions, or the system's error. Only these are asked for their session.
+std::variant<std::vector<ProcessEntry>, std::uint32_t> SnapshotProcessesNamed(
+    std::u16string_view imageName);
 
 // Which process of a snapshot the stop ends: those of imageName in the
 // panel's session but the panel itself count; one is ended, none or several

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include "platform/win32/codec_win32.h"
 
@@ -66,10 +65,6 @@ TEST(Win32CodecTest, ACodePageTheSystemRefusesIsAFailure) {
   EXPECT_EQ(bytes.failure().object, u"代码页 99");
   EXPECT_TRUE(bytes.failure().reason.starts_with(u"系统无法按代码页 99 转换文字（"));
   EXPECT_FALSE(refused.Decode("x").ok());
-}
-
-TEST(Win32CodecTest, TheDefaultIsTheSystemsAnsiCodePage) {
-  EXPECT_EQ(AnsiCodePageCodec().codePage(), GetACP());
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/image_name.h"
 #include "platform/win32/process_launcher_win32.h"
+#include "platform/win32/win32_text.h"
 #include "server/command_lines.h"
 #include "tests/test_support.h"
 #include "tests/win32/win32_test_support.h"
@@ -193,20 +195,27 @@ TEST(StopChoiceTest, OnlyTheOneOfThePanelsSessionIsEnded) {
   }
 }
 
-// The snapshot that the stop works from sees this process in its session.
-TEST(StopChoiceTest, TheSnapshotShowsThisProcessInItsSession) {
-  const auto snapshot = SnapshotProcesses();
+// The snapshot that the stop works from holds the processes of the name
+// asked for, this one among them, in its session, and none of another name.
+TEST(StopChoiceTest, TheSnapshotShowsTheProcessesOfTheNameInTheirSessions) {
+  wchar_t path[MAX_PATH * 4];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+  std::u16string ownName(LastPathPart(FromWide(std::wstring_view(path, length))));
+  for (char16_t& c : ownName) c = static_cast<char16_t>(towupper(c));
+  const auto snapshot = SnapshotProcessesNamed(ownName);
   ASSERT_TRUE(std::holds_alternative<std::vector<ProcessEntry>>(snapshot));
   DWORD session = 0;
   ASSERT_TRUE(ProcessIdToSessionId(GetCurrentProcessId(), &session));
   bool found = false;
   for (const ProcessEntry& process : std::get<std::vector<ProcessEntry>>(snapshot)) {
+    EXPECT_TRUE(HasImageName(process.imageName, ownName));
     if (process.id != GetCurrentProcessId()) continue;
     found = true;
     EXPECT_EQ(process.session, session);
-    EXPECT_TRUE(process.imageName.ends_with(u".exe"));
   }
   EXPECT_TRUE(found);
+  EXPECT_TRUE(
+      std::get<std::vector<ProcessEntry>>(SnapshotProcessesNamed(u"quenzart-nobody.exe")).empty());
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ namespace quenzart {
 
 // The Qt windows as the program runs them: the main window, message boxes
 // over it, and the toolkit's event loop, in which a request of the system to
-// end the program (SIGTERM and the like) closes the main window. Needs a
-// QApplication.
+// end the program (SIGTERM and the like) ends it as the end of a session does.
+// Needs a QApplication.
 class QtPanelBinding final : public PanelBinding {
  public:
   QtPanelBinding();
@@ -22,8 +22,6 @@ class QtPanelBinding final : public PanelBinding {
   ProgramControl& program() override { return program_; }
   void Attach(Form1& form) override;
   int ShowAndRun() override;
-
-  Form1Window& window() { return window_; }
 
  private:
   Form1Window window_;

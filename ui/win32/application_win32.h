@@ -17,8 +17,6 @@ class Win32PanelBinding final : public PanelBinding {
   void Attach(Form1& form) override { window_.Connect(form); }
   int ShowAndRun() override;
 
-  Form1WindowWin32& window() { return window_; }
-
  private:
   Form1WindowWin32 window_;
   Win32ProgramControl program_;
