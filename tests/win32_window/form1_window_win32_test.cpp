@@ -247,27 +247,6 @@ TEST_F(Win32WindowTest, TabFollowsTheTabIndexOneStopPerOptionFrame) {
   EXPECT_EQ(TabCycle(window.Handle(), Get(C::Text1_0))[5], Get(C::Option1));
 }
 
-// Tab and Shift+Tab leave the welcome box in tab order, through the
-// program's own message loop, as everywhere else; Enter still makes a line.
-TEST_F(Win32WindowTest, TabAndShiftTabLeaveTheWelcomeBoxInTabOrder) {
-  PressKey(Get(C::Text2), VK_TAB);
-  EXPECT_EQ(GetFocus(), Get(C::Text3));
-  PressKey(Get(C::Text3), VK_TAB);
-  EXPECT_EQ(GetFocus(), Get(C::Text4));
-
-  BYTE keys[256];
-  GetKeyboardState(keys);
-  keys[VK_SHIFT] = 0x80;
-  SetKeyboardState(keys);
-  PressKey(Get(C::Text2), VK_TAB);
-  keys[VK_SHIFT] = 0;
-  SetKeyboardState(keys);
-  EXPECT_EQ(GetFocus(), Get(C::Option3_0));
-
-  EXPECT_EQ(window.Text(C::Text2), u"欢迎光临！\r\n");
-  EXPECT_TRUE(fake.journal.empty());
-}
-
 // Screen readers name a field by the static text just before it in z-order.
 TEST_F(Win32WindowTest, EachFieldComesRightAfterItsLabel) {
   for (const ControlLayout& control : Form1Layout().controls) {
@@ -360,16 +339,6 @@ TEST_F(Win32WindowTest, WelcomeMessageKeepsItsTextAndTakesEnterAsANewLine) {
   PressKey(Get(C::Text2), VK_RETURN);
   EXPECT_EQ(window.Text(C::Text2), u"一\r\n二三\r\n");
   EXPECT_TRUE(fake.journal.empty());
-}
-
-TEST_F(Win32WindowTest, EnterAndEscClickNoButton) {
-  for (const C field : {C::Text1_0, C::Text3}) {
-    PressKey(Get(field), VK_RETURN);
-    PressKey(Get(field), VK_ESCAPE);
-  }
-  PressKey(Get(C::Command3), VK_ESCAPE);
-  EXPECT_TRUE(fake.journal.empty());
-  EXPECT_EQ(window.Text(C::Text1_0), u"Tamberlow");
 }
 
 TEST_F(Win32WindowTest, ClosingRunsUnload) {

@@ -35,12 +35,19 @@ inline void PumpMessages() {
   }
 }
 
-// A key pressed in a control, through the message loop's dialog handling.
-inline void PressKey(HWND control, WPARAM key) {
+// A key pressed in a control, through the message loop's dialog handling;
+// shifted, with Shift held down.
+inline void PressKey(HWND control, WPARAM key, bool shifted = false) {
   SetFocus(control);
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = shifted ? 0x80 : 0;
+  SetKeyboardState(keys);
   PostMessageW(control, WM_KEYDOWN, key, 1);
   PostMessageW(control, WM_KEYUP, key, 0xC0000001);
   PumpMessages();
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
 }
 
 inline void Click(HWND button) {
@@ -91,9 +98,8 @@ inline std::vector<HWND> WindowsCaptioned(std::u16string_view caption) {
 }
 
 // The main window and its handlers over recording fakes, loaded and shown.
-class Win32WindowTest : public ::testing::Test {
- protected:
-  Win32WindowTest() {
+struct Win32Panel {
+  Win32Panel() {
     window.Connect(form);
     form.Load();
     window.ShowCentred();
@@ -107,5 +113,7 @@ class Win32WindowTest : public ::testing::Test {
   Form1WindowWin32 window;
   Form1 form{window, fake.program, fake.platform};
 };
+
+class Win32WindowTest : public ::testing::Test, protected Win32Panel {};
 
 }  // namespace quenzart::testing

@@ -1,6 +1,8 @@
 #include "ui/win32/top_level_window.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -71,6 +73,12 @@ void RegisterWindowClass(WNDPROC procedure) {
   windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   windowClass.lpszClassName = kWindowClass;
   if (!RegisterClassExW(&windowClass)) throw std::runtime_error("无法注册窗口类");
+}
+
+bool IsWindowOfThisProgram(HWND window) {
+  wchar_t className[std::size(kWindowClass) + 1] = {};
+  GetClassNameW(window, className, static_cast<int>(std::size(className)));
+  return std::wcscmp(className, kWindowClass) == 0;
 }
 
 // A failure that reached the window procedure, in a message box as the
@@ -257,6 +265,14 @@ LRESULT CALLBACK TopLevelWindow::Procedure(HWND window, UINT message, WPARAM wPa
 
 void DispatchWindowMessage(MSG& message) {
   HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+  // Esc cancels nothing in these windows, which have no cancel button. It
+  // reaches no control either: under the dialog manager a multi-line edit box
+  // answers Esc by posting WM_CLOSE to its parent, which would end the panel
+  // as its close box does.
+  if (root != nullptr && message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE &&
+      IsWindowOfThisProgram(root)) {
+    return;
+  }
   if (root != nullptr && IsDialogMessageW(root, &message)) return;
   TranslateMessage(&message);
   DispatchMessageW(&message);

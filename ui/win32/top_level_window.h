@@ -52,7 +52,8 @@ class TopLevelWindow {
 };
 
 // Hands one message of the thread's queue to its window: the dialog keys (Tab,
-// the arrow keys) move between the controls of the window it is for.
+// the arrow keys) move between the controls of the window it is for; Enter
+// and Esc click no button and close nothing.
 void DispatchWindowMessage(MSG& message);
 
 }  // namespace quenzart

@@ -100,7 +100,10 @@ WindowControls::ControlClass WindowControls::ClassOf(const PlacedControl& contro
       kind.style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_GROUP;
       break;
     case ControlKind::Frame:
-      kind.style |= BS_GROUPBOX;
+      // Frames come first in z-order. Each opens a group, so that the arrow
+      // keys on the last control, whose group wraps round to the first
+      // controls, never put the focus in a frame.
+      kind.style |= BS_GROUPBOX | WS_GROUP;
       break;
     case ControlKind::TextBox:
       kind.className = L"EDIT";
