@@ -26,6 +26,7 @@ prefix=$scratch/usr
 }
 
 expected="bin/quenzartsrv-gui
+bin/quenzartsrv-gui-launcher
 share/applications/quenzartsrv-gui.desktop
 share/icons/hicolor/16x16/apps/quenzartsrv-gui.png
 share/icons/hicolor/32x32/apps/quenzartsrv-gui.png
@@ -45,8 +46,17 @@ if [ "$installed" != "$expected" ]; then
   diff -u "$scratch/expected" "$scratch/installed" | tail -n +3 >&2 || true
   status=1
 fi
-if [ -f "$prefix/bin/quenzartsrv-gui" ] && [ ! -x "$prefix/bin/quenzartsrv-gui" ]; then
-  echo "FAIL: bin/quenzartsrv-gui is not executable" >&2
+for program in quenzartsrv-gui quenzartsrv-gui-launcher; do
+  if [ -f "$prefix/bin/$program" ] && [ ! -x "$prefix/bin/$program" ]; then
+    echo "FAIL: bin/$program is not executable" >&2
+    status=1
+  fi
+done
+# The menu entry starts the launcher, which starts the panel in the server
+# folder; the validators below do not look at what Exec names.
+exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/quenzartsrv-gui.desktop")
+if [ "$exec_line" != quenzartsrv-gui-launcher ]; then
+  echo "FAIL: the menu entry runs \"$exec_line\", not the installed quenzartsrv-gui-launcher" >&2
   status=1
 fi
 [ "$status" -eq 0 ] || exit "$status"
