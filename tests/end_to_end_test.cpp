@@ -52,9 +52,14 @@ class EndToEndTest : public ::testing::Test {
     setenv("PATH", previousPath.c_str(), 1);
     fs::current_path(directory.path());
   }
+  // The stand-in creates its pid file and then writes its one line into it:
+  // the file is whole once that line has its end.
   pid_t ServerPid() {
-    if (!WaitUntil([&] { return fs::exists(work / "quenzartsrv.pid"); }, 5s)) return 0;
-    return std::stoi(ReadFileBytes(work / "quenzartsrv.pid"));
+    std::string text;
+    const auto whole = [&] {
+      return (text = ReadFileBytes(work / "quenzartsrv.pid")).ends_with('\n');
+    };
+    return WaitUntil(whole, 5s) ? std::stoi(text) : 0;
   }
 };
 

@@ -126,7 +126,10 @@ TEST_F(LauncherTest, ProgramIsSearchedAsWindowsSearchesIt) {
     }
     for (const fs::path& relative : c.installed) {
       const fs::path target = directory / relative;
-      WriteFileBytes(target, "#!/bin/sh\necho \"arg=" + relative.string() + "\" > probe.txt\n");
+      // Written whole under another name, then renamed: the test reads the
+      // report as soon as it is there.
+      WriteFileBytes(target, "#!/bin/sh\necho \"arg=" + relative.string() +
+                                 "\" > probe.new && /bin/mv probe.new probe.txt\n");
       fs::permissions(target, fs::perms::owner_all);
     }
     PathScope path(onPath.string());

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "platform/win32/codec_win32.h"
@@ -11,28 +13,40 @@
 namespace quenzart {
 namespace {
 
+// A new name beside the target, "~qz" and hexadecimal digits, no longer than
+// the target's own name: the digits of this process's id and a count, as
+// many of the lowest as fit (at least one, at most twelve). A name that is
+// taken is tried again with the next count.
 std::wstring TemporaryNameFor(const std::wstring& target) {
   static std::atomic<unsigned> counter{0};
   const auto separator = target.find_last_of(L"\\/:");
-  const std::wstring folder =
-      separator == std::wstring::npos ? L"" : target.substr(0, separator + 1);
-  const std::wstring base = separator == std::wstring::npos ? target : target.substr(separator + 1);
-  return folder + L"." + base + L".new-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-         std::to_wstring(counter++);
+  const std::size_t baseStart = separator == std::wstring::npos ? 0 : separator + 1;
+  const std::size_t baseLength = target.size() - baseStart;
+  const std::size_t prefixLength = kTemporaryFilePrefix.size();
+  const std::size_t digits =
+      std::clamp<std::size_t>(baseLength > prefixLength ? baseLength - prefixLength : 1, 1, 12);
+  const std::uint64_t value = (std::uint64_t{GetCurrentProcessId()} << 24) ^ counter++;
+  std::wstring name = target.substr(0, baseStart);
+  name += kTemporaryFilePrefix;
+  for (std::size_t digit = digits; digit-- > 0;) {
+    name += L"0123456789abcdef"[(value >> (4 * digit)) & 0xF];
+  }
+  return name;
 }
 
 // Why a move over the target was refused. Windows says "access denied" both
 // for a read-only file and, on some versions, for one that another program
 // holds open; the operator needs to know which.
-DWORD ReasonForRefusedReplace(const std::wstring& target, DWORD error) {
+DWORD ReasonForRefusedReplace(const Win32FileSystem::NamingCalls& calls, const std::wstring& target,
+                              DWORD error) {
   if (error != ERROR_ACCESS_DENIED) return error;
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     return ERROR_FILE_READ_ONLY;
   }
-  const HANDLE probe =
-      CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE probe = calls.createFile(target.c_str(), DELETE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe != INVALID_HANDLE_VALUE) {
     CloseHandle(probe);
     return error;
@@ -56,12 +70,13 @@ bool MayBeHeldForAMoment(const std::wstring& target, DWORD error) {
 class Win32TextFile final : public TextFile {
  public:
   Win32TextFile(HANDLE handle, std::wstring temporary, std::wstring target, std::u16string name,
-                const AnsiCodec& codec)
+                const AnsiCodec& codec, const Win32FileSystem::NamingCalls& calls)
       : handle_(handle),
         temporary_(std::move(temporary)),
         target_(std::move(target)),
         name_(std::move(name)),
-        codec_(codec) {}
+        codec_(codec),
+        calls_(calls) {}
 
   ~Win32TextFile() override {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
@@ -101,11 +116,11 @@ class Win32TextFile final : public TextFile {
     // backup or sync programs often open it for a moment: a replace refused
     // for that is tried again for a while. The old file stays whole meanwhile.
     const DWORD start = GetTickCount();
-    while (!MoveFileExW(temporary_.c_str(), target_.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    while (!calls_.moveFile(temporary_.c_str(), target_.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       const DWORD error = GetLastError();
       if (!MayBeHeldForAMoment(target_, error) || GetTickCount() - start >= kHoldWaitMilliseconds) {
-        return Failed(u"保存文件", ReasonForRefusedReplace(target_, error));
+        return Failed(u"保存文件", ReasonForRefusedReplace(calls_, target_, error));
       }
       Sleep(kHoldRetryMilliseconds);
     }
@@ -123,6 +138,7 @@ class Win32TextFile final : public TextFile {
   std::wstring target_;
   std::u16string name_;
   const AnsiCodec& codec_;
+  Win32FileSystem::NamingCalls calls_;
   bool committed_ = false;
 };
 
@@ -141,11 +157,11 @@ Result<std::unique_ptr<TextFile>> Win32FileSystem::CreateTextFile(std::u16string
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::wstring temporary = TemporaryNameFor(target);
     // No sharing: nobody reads the text before it is complete.
-    const HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = calls_.createFile(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
+                                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       return std::unique_ptr<TextFile>(std::make_unique<Win32TextFile>(
-          handle, std::move(temporary), target, std::u16string(name), codec_));
+          handle, std::move(temporary), target, std::u16string(name), codec_, calls_));
     }
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return failed(error);

@@ -4,6 +4,8 @@
 // tlhelp32.h needs windows.h first.
 #include <tlhelp32.h>
 
+#include <algorithm>
+
 #include "platform/command_line.h"
 #include "platform/image_name.h"
 #include "platform/win32/codec_win32.h"
@@ -15,10 +17,27 @@ namespace {
 constexpr std::u16string_view kStartAction = u"启动程序";
 constexpr std::u16string_view kStopAction = u"结束服务器程序";
 
-DWORD PanelSession() {
+// Programs that Windows itself provides, as CreateProcessW names them
+// (".exe" appended): never taken from the current folder.
+constexpr std::u16string_view kWindowsOwnPrograms[] = {u"ntsd.exe", u"explorer.exe"};
+
+// The one place that asks the system for a process's session.
+SessionAnswer AskSession(SessionLookup sessionOf, DWORD id) {
   DWORD session = 0;
-  ProcessIdToSessionId(GetCurrentProcessId(), &session);
-  return session;
+  if (sessionOf(id, &session)) return static_cast<std::uint32_t>(session);
+  // Windows answers only a caller that may open the process with
+  // PROCESS_QUERY_INFORMATION: a service's copy or another user's refuses.
+  if (GetLastError() == ERROR_ACCESS_DENIED) return SessionRefused{};
+  return SessionUntold{};
+}
+
+std::optional<std::uint32_t> SessionNumber(const SessionAnswer& answer) {
+  if (const auto* number = std::get_if<std::uint32_t>(&answer)) return *number;
+  return std::nullopt;
+}
+
+DWORD PanelSession(SessionLookup sessionOf) {
+  return SessionNumber(AskSession(sessionOf, GetCurrentProcessId())).value_or(0);
 }
 
 // The entry of a process in a snapshot, if it is there.
@@ -29,10 +48,118 @@ const ProcessEntry* EntryOf(const std::vector<ProcessEntry>& processes, std::uin
   return nullptr;
 }
 
+// A system text of at most MAX_PATH characters, such as a folder's path.
+template <typename Query>
+std::wstring SystemText(Query query) {
+  wchar_t text[MAX_PATH + 1];
+  const UINT length = query(text, MAX_PATH + 1);
+  return length == 0 || length > MAX_PATH ? std::wstring() : std::wstring(text, length);
+}
+
+// A folder's full path with no separator at its end, for comparing.
+std::wstring FullFolderPath(const std::wstring& folder) {
+  const DWORD size = GetFullPathNameW(folder.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return folder;
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(folder.c_str(), size, full.data(), nullptr);
+  full.resize(length < size ? length : 0);
+  while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/')) full.pop_back();
+  return full;
+}
+
+bool SameFolder(const std::wstring& a, const std::wstring& b) {
+  const std::wstring fullA = FullFolderPath(a);
+  const std::wstring fullB = FullFolderPath(b);
+  return EqualsIgnoringAsciiCase(FromWide(fullA), FromWide(fullB));
+}
+
+// A folder on PATH named in full: "X:\..." or "\\server\...". Anything else
+// is found from the current folder or the current drive.
+bool IsFullPath(std::wstring_view folder) {
+  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  if (folder.size() >= 3 && folder[1] == L':' && separator(folder[2])) return true;
+  return folder.size() >= 2 && separator(folder[0]) && separator(folder[1]);
+}
+
+std::vector<std::wstring> PathFolders() {
+  const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+  if (size == 0) return {};
+  std::wstring path(size, L'\0');
+  path.resize(GetEnvironmentVariableW(L"PATH", path.data(), size));
+  std::vector<std::wstring> folders;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(L';', start);
+    if (end == std::wstring::npos) end = path.size();
+    std::wstring folder = path.substr(start, end - start);
+    if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"') {
+      folder = folder.substr(1, folder.size() - 2);
+    }
+    if (IsFullPath(folder)) folders.push_back(std::move(folder));
+    start = end + 1;
+  }
+  return folders;
+}
+
+std::wstring OwnFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  return path.substr(0, path.find_last_of(L"\\/"));
+}
+
+bool IsWindowsOwnProgram(std::u16string_view program) {
+  std::u16string name(program);
+  if (name.find(u'.') == std::u16string::npos) name += u".exe";
+  return std::ranges::any_of(kWindowsOwnPrograms, [&](std::u16string_view own) {
+    return EqualsIgnoringAsciiCase(name, own);
+  });
+}
+
+Failure StopFailure(std::u16string_view imageName, std::u16string reason) {
+  return Failure{std::u16string(kStopAction), std::u16string(imageName), std::move(reason)};
+}
+
 }  // namespace
 
+std::vector<std::wstring> FoldersWithoutTheCurrentOne() {
+  const std::wstring windows = SystemText(GetWindowsDirectoryW);
+  std::vector<std::wstring> folders = {OwnFolder(), SystemText(GetSystemDirectoryW),
+                                       windows.empty() ? windows : windows + L"\\System", windows};
+  for (std::wstring& folder : PathFolders()) folders.push_back(std::move(folder));
+  wchar_t current[MAX_PATH + 1];
+  const DWORD currentLength = GetCurrentDirectoryW(MAX_PATH + 1, current);
+  const std::wstring currentFolder(current, currentLength <= MAX_PATH ? currentLength : 0);
+  std::erase_if(folders, [&](const std::wstring& folder) {
+    return folder.empty() || (!currentFolder.empty() && SameFolder(folder, currentFolder));
+  });
+  return folders;
+}
+
+std::optional<std::wstring> FindProgramIn(std::wstring_view name,
+                                          const std::vector<std::wstring>& folders) {
+  std::wstring fileName(name);
+  if (fileName.find(L'.') == std::wstring::npos) fileName += L".exe";
+  for (const std::wstring& folder : folders) {
+    const bool separated = folder.back() == L'\\' || folder.back() == L'/';
+    std::wstring path = folder + (separated ? L"" : L"\\") + fileName;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      return path;
+    }
+  }
+  return std::nullopt;
+}
+
 std::variant<std::vector<ProcessEntry>, std::uint32_t> SnapshotProcessesNamed(
-    std::u16string_view imageName) {
+    std::u16string_view imageName, SessionLookup sessionOf) {
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return static_cast<std::uint32_t>(GetLastError());
   PROCESSENTRY32W entry{};
@@ -47,10 +174,8 @@ std::variant<std::vector<ProcessEntry>, std::uint32_t> SnapshotProcessesNamed(
   do {
     std::u16string name = FromWide(entry.szExeFile);
     if (!HasImageName(name, imageName)) continue;
-    ProcessEntry process{entry.th32ProcessID, std::move(name), std::nullopt};
-    DWORD session = 0;
-    if (ProcessIdToSessionId(entry.th32ProcessID, &session)) process.session = session;
-    processes.push_back(std::move(process));
+    processes.push_back(ProcessEntry{entry.th32ProcessID, std::move(name),
+                                     AskSession(sessionOf, entry.th32ProcessID)});
   } while (Process32NextW(snapshot, &entry));
   CloseHandle(snapshot);
   return processes;
@@ -62,8 +187,12 @@ StopChoice ChooseProcessToEnd(const std::vector<ProcessEntry>& processes,
   std::vector<std::uint32_t> operators;
   for (const ProcessEntry& process : processes) {
     if (process.id == panelId || !HasImageName(process.imageName, imageName)) continue;
-    if (!process.session) return SessionUnknown{process.id};
-    if (*process.session == panelSession) operators.push_back(process.id);
+    // This user may not open it: a service's or another user's, which the
+    // panel could not end either.
+    if (std::holds_alternative<SessionRefused>(process.session)) continue;
+    const auto session = SessionNumber(process.session);
+    if (!session) return SessionUnknown{process.id};
+    if (*session == panelSession) operators.push_back(process.id);
   }
   // The debugger attaches only to a name that is unique.
   if (operators.size() != 1) return NoProcessToEnd{};
@@ -74,27 +203,24 @@ std::vector<std::uint32_t> FindProcessesByImageName(std::u16string_view imageNam
   std::vector<std::uint32_t> found;
   const auto snapshot = SnapshotProcessesNamed(imageName);
   if (const auto* processes = std::get_if<std::vector<ProcessEntry>>(&snapshot)) {
-    const DWORD session = PanelSession();
+    const DWORD session = PanelSession(&ProcessIdToSessionId);
     for (const ProcessEntry& process : *processes) {
-      if (process.session == session) found.push_back(process.id);
+      if (SessionNumber(process.session) == session) found.push_back(process.id);
     }
   }
   return found;
 }
 
-Outcome EndTheProcessNamed(std::u16string_view imageName) {
-  auto failed = [&](DWORD error) {
-    return Failure{std::u16string(kStopAction), std::u16string(imageName),
-                   ReasonFromWin32Error(error)};
-  };
-  const auto before = SnapshotProcessesNamed(imageName);
+Outcome EndTheProcessNamed(std::u16string_view imageName, SessionLookup sessionOf) {
+  auto failed = [&](DWORD error) { return StopFailure(imageName, ReasonFromWin32Error(error)); };
+  const auto before = SnapshotProcessesNamed(imageName, sessionOf);
   if (const auto* error = std::get_if<std::uint32_t>(&before)) return failed(*error);
-  const StopChoice choice = ChooseProcessToEnd(std::get<std::vector<ProcessEntry>>(before),
-                                               imageName, PanelSession(), GetCurrentProcessId());
+  const StopChoice choice =
+      ChooseProcessToEnd(std::get<std::vector<ProcessEntry>>(before), imageName,
+                         PanelSession(sessionOf), GetCurrentProcessId());
   if (std::holds_alternative<NoProcessToEnd>(choice)) return std::nullopt;
   if (std::holds_alternative<SessionUnknown>(choice)) {
-    return Failure{std::u16string(kStopAction), std::u16string(imageName),
-                   u"无法确定同名的进程是否属于本会话"};
+    return StopFailure(imageName, u"无法确定同名的进程是否属于本会话");
   }
 
   const DWORD id = std::get<ProcessToEnd>(choice).id;
@@ -111,21 +237,32 @@ Outcome EndTheProcessNamed(std::u16string_view imageName) {
   // name, in the same session, is the process that was chosen; anything else
   // means that it has ended.
   Outcome outcome;
-  const auto after = SnapshotProcessesNamed(imageName);
+  const auto after = SnapshotProcessesNamed(imageName, sessionOf);
   if (const auto* error = std::get_if<std::uint32_t>(&after)) {
     outcome = failed(*error);
   } else if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) {
     const ProcessEntry* now = EntryOf(std::get<std::vector<ProcessEntry>>(after), id);
     const ProcessEntry* chosen = EntryOf(std::get<std::vector<ProcessEntry>>(before), id);
-    if (now == nullptr) {
-      // The id is not among the processes of that name: the server has ended.
-    } else if (!now->session) {
-      outcome = Failure{std::u16string(kStopAction), std::u16string(imageName),
-                        u"无法确定该进程是否属于本会话"};
-    } else if (*now->session == *chosen->session &&
-               !TerminateProcess(process, DBG_TERMINATE_PROCESS)) {
-      const DWORD error = GetLastError();
-      if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) outcome = failed(error);
+    if (now == nullptr || std::holds_alternative<SessionRefused>(now->session)) {
+      // The id is not among the processes of that name that are the
+      // operator's: the server has ended.
+    } else if (!SessionNumber(now->session)) {
+      outcome = StopFailure(imageName, u"无法确定该进程是否属于本会话");
+    } else if (SessionNumber(now->session) == SessionNumber(chosen->session)) {
+      // TerminateProcess only starts the ending: the process holds its port
+      // and its files until it has gone, and a Start right after the stop
+      // would meet them.
+      if (!TerminateProcess(process, DBG_TERMINATE_PROCESS)) {
+        const DWORD error = GetLastError();
+        if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) outcome = failed(error);
+      } else {
+        const DWORD waited = WaitForSingleObject(process, kProcessEndWaitMilliseconds);
+        if (waited == WAIT_TIMEOUT) {
+          outcome = StopFailure(imageName, u"已要求该进程结束，但它 5 秒后仍在运行");
+        } else if (waited != WAIT_OBJECT_0) {
+          outcome = failed(GetLastError());
+        }
+      }
     }
   }
   CloseHandle(process);
@@ -138,6 +275,20 @@ Outcome Win32ProcessLauncher::Launch(std::u16string_view commandLine, ShowMode m
     return Failure{std::u16string(kStartAction), std::u16string(commandLine),
                    u"命令行中没有程序名"};
   }
+  auto notFound = [&]() -> Outcome {
+    if (const auto imageName = readStopCommand_(commandLine)) {
+      return EndTheProcessNamed(*imageName, system_.processIdToSessionId);
+    }
+    return Failure{std::u16string(kStartAction), words[0], u"找不到该程序"};
+  };
+  // Windows' own programs are found here, outside the current folder, and
+  // named in full to CreateProcessW, which then searches no more. The
+  // command line stays as it is.
+  std::optional<std::wstring> program;
+  if (IsWindowsOwnProgram(words[0])) {
+    program = FindProgramIn(ToWide(words[0]), system_.programFolders());
+    if (!program) return notFound();
+  }
   // CreateProcessW may write into the command line it is given.
   std::wstring writable = ToWide(commandLine);
   STARTUPINFOW startup{};
@@ -146,19 +297,14 @@ Outcome Win32ProcessLauncher::Launch(std::u16string_view commandLine, ShowMode m
   startup.wShowWindow = static_cast<WORD>(mode);
   const DWORD flags = mode == ShowMode::Hide ? CREATE_NO_WINDOW : 0;
   PROCESS_INFORMATION started{};
-  if (CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
-                     &startup, &started)) {
+  if (CreateProcessW(program ? program->c_str() : nullptr, writable.data(), nullptr, nullptr, FALSE,
+                     flags, nullptr, nullptr, &startup, &started)) {
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);
     return std::nullopt;
   }
   const DWORD error = GetLastError();
-  if (error == ERROR_FILE_NOT_FOUND) {
-    if (const auto imageName = readStopCommand_(commandLine)) {
-      return EndTheProcessNamed(*imageName);
-    }
-    return Failure{std::u16string(kStartAction), words[0], u"找不到该程序"};
-  }
+  if (error == ERROR_FILE_NOT_FOUND) return notFound();
   return Failure{std::u16string(kStartAction), words[0], ReasonFromWin32Error(error)};
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/utf.h"
 #include "platform/win32/codec_win32.h"
 #include "platform/win32/file_system_win32.h"
 #include "tests/test_support.h"
@@ -47,6 +48,78 @@ class Win32FilesTest : public ::testing::Test {
   AnsiCodePageCodec codec{936};
   Win32FileSystem files{codec};
 };
+
+// Windows holds every name it is given, relative ones made full against the
+// current folder, to MAX_PATH characters with the terminating zero ("Naming
+// Files, Paths, and Namespaces", Maximum Path Length Limitation); a longer
+// one is refused. Wine takes longer names: these replay the refusal, and
+// note the longest full name that they were given.
+std::size_t longestName = 0;
+bool FitsMaxPath(LPCWSTR name) {
+  wchar_t full[MAX_PATH * 4];
+  const DWORD length = GetFullPathNameW(name, MAX_PATH * 4, full, nullptr);
+  longestName = std::max<std::size_t>(longestName, length);
+  if (length < MAX_PATH) return true;
+  SetLastError(ERROR_FILENAME_EXCED_RANGE);
+  return false;
+}
+HANDLE WINAPI CreateFileWithinMaxPath(LPCWSTR name, DWORD access, DWORD share,
+                                      LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                                      DWORD flags, HANDLE templateFile) {
+  if (!FitsMaxPath(name)) return INVALID_HANDLE_VALUE;
+  return CreateFileW(name, access, share, security, disposition, flags, templateFile);
+}
+BOOL WINAPI MoveFileWithinMaxPath(LPCWSTR from, LPCWSTR to, DWORD flags) {
+  if (!FitsMaxPath(from) || !FitsMaxPath(to)) return FALSE;
+  return MoveFileExW(from, to, flags);
+}
+
+// A server folder whose path leaves just room for quenzartsrv.conf holds
+// both settings files and lets Start save them: the new file's name is no
+// longer than the target's, and none of ours is left beside them.
+TEST(Win32FilesNearMaxPathTest, AFolderWithJustRoomForTheTargetTakesItsNewFileToo) {
+  ::quenzart::testing::TemporaryDirectory top;
+  fs::path folder = top.path();
+  const std::size_t room = MAX_PATH - 1 - std::wstring(L"\\quenzartsrv.conf").size();
+  while (folder.wstring().size() < room) {
+    const std::size_t missing = room - folder.wstring().size() - 1;
+    folder /= std::wstring(std::min<std::size_t>(missing, 100), L'd');
+  }
+  ASSERT_EQ(folder.wstring().size(), room);
+  fs::create_directories(folder);
+  CurrentDirectoryScope inFolder(folder);
+  AnsiCodePageCodec codec{936};
+  Win32FileSystem files{codec, {&CreateFileWithinMaxPath, &MoveFileWithinMaxPath}};
+  WriteFileBytes(folder / "quenzartsrv.conf", "old config");
+  longestName = 0;
+  for (const std::u16string name : {u"quenzartsrv.conf", u"quenzartsrv.ini"}) {
+    auto created = files.CreateTextFile(name);
+    ASSERT_TRUE(created.ok()) << ToUtf8(created.failure().reason);
+    ASSERT_EQ(created.value()->Write(u"new"), std::nullopt);
+    EXPECT_EQ(created.value()->Close(), std::nullopt);
+  }
+  EXPECT_EQ(longestName, static_cast<std::size_t>(MAX_PATH - 1));
+  std::set<fs::path> present;
+  for (const auto& entry : fs::directory_iterator(folder)) present.insert(entry.path().filename());
+  EXPECT_EQ(present, (std::set<fs::path>{"quenzartsrv.conf", "quenzartsrv.ini"}));
+  EXPECT_EQ(ReadFileBytes(folder / "quenzartsrv.conf"), "new");
+}
+
+// The new file beside the target is named "~qz" and hexadecimal digits, so
+// that one left by a panel that was ended while writing is known as ours.
+TEST_F(Win32FilesTest, TheNewFileIsNamedAsThePanelsOwn) {
+  auto created = files.CreateTextFile(u"quenzartsrv.ini");
+  ASSERT_TRUE(created.ok());
+  std::vector<std::wstring> names;
+  for (const auto& entry : fs::directory_iterator(directory.path())) {
+    names.push_back(entry.path().filename().wstring());
+  }
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_TRUE(names[0].starts_with(kTemporaryFilePrefix)) << fs::path(names[0]).string();
+  EXPECT_LE(names[0].size(), std::wstring(L"quenzartsrv.ini").size());
+  EXPECT_EQ(names[0].find_first_not_of(L"0123456789abcdef", kTemporaryFilePrefix.size()),
+            std::wstring::npos);
+}
 
 TEST_F(Win32FilesTest, SavedFileHoldsTheCodePageBytesExactly) {
   WriteFileBytes(directory / "quenzartsrv.ini", "old");

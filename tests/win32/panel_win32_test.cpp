@@ -25,6 +25,7 @@ using ::quenzart::testing::FakeProgram;
 using ::quenzart::testing::FakeView;
 using ::quenzart::testing::HoldFile;
 using ::quenzart::testing::Journal;
+using ::quenzart::testing::OwnProcess;
 using ::quenzart::testing::ReadFileBytes;
 using ::quenzart::testing::WaitForRecord;
 using ::quenzart::testing::WriteFileBytes;
@@ -33,15 +34,34 @@ using C = ControlId;
 // The Windows platform's parts, as the program assembles them, with the
 // files in a code page that the test names rather than the system's.
 struct Win32PlatformIn {
-  explicit Win32PlatformIn(std::uint32_t codePage) : codec(codePage) {}
+  explicit Win32PlatformIn(std::uint32_t codePage, Win32ProcessLauncher::SystemQueries queries = {})
+      : codec(codePage), launcher(&StopCommandImageName, queries) {}
 
   AnsiCodePageCodec codec;
   Win32FileSystem files{codec};
-  Win32ProcessLauncher launcher{&StopCommandImageName};
+  Win32ProcessLauncher launcher;
   Win32ProfileReader profile;
   Win32Environment environment;
   Platform platform{launcher, files, profile, codec, environment};
 };
+
+// A stand-in for Windows' own folders, whose explorer.exe would open a
+// window: Windows' search without the current folder, as the panel makes
+// it, with every other folder that holds an explorer.exe left out and this
+// folder put last. An explorer.exe in the current folder, were it searched,
+// would still come first.
+std::filesystem::path windowsFolderStandIn;
+std::vector<std::wstring> FoldersWithAWindowsFolderStandIn() {
+  std::vector<std::wstring> folders = FoldersWithoutTheCurrentOne();
+  const std::filesystem::path current = std::filesystem::current_path();
+  std::erase_if(folders, [&](const std::wstring& folder) {
+    std::error_code missing;
+    return !std::filesystem::equivalent(folder, current, missing) &&
+           FindProgramIn(L"explorer.exe", {folder}).has_value();
+  });
+  folders.push_back(windowsFolderStandIn.wstring());
+  return folders;
+}
 
 // The panel's handlers over the real Windows platform, with the recording
 // program as the server in the panel's current folder.
@@ -141,6 +161,45 @@ TEST_F(PanelOverWin32PlatformTest, AConfigurationHeldForAMomentIsWaitedOutAndOne
     EXPECT_TRUE(ReadFileBytes(directory / "quenzartsrv.ini").starts_with("[Last]\r\n"));
     EXPECT_TRUE(ServerStarted());
   }
+}
+
+// The server's folder is one that others may write to: neither Stop nor the
+// status button runs a program of Windows' that was left there. Stop ends
+// the server itself, which is gone when the window shows it stopped; the
+// status button runs the explorer.exe of Windows' folders.
+TEST_F(PanelOverWin32PlatformTest, StopAndStatusRunNoProgramLeftInTheServerFolder) {
+  wchar_t debugger[MAX_PATH];
+  if (SearchPathW(nullptr, L"ntsd.exe", nullptr, MAX_PATH, debugger, nullptr) != 0) {
+    GTEST_SKIP() << "ntsd is installed here; the stop uses it";
+  }
+  CopyRecordingProgram(directory.path(), L"ntsd.exe");
+  CopyRecordingProgram(directory.path(), L"explorer.exe");
+  windowsFolderStandIn = directory / "windows";
+  fs::create_directories(windowsFolderStandIn);
+  const fs::path windowsExplorer = CopyRecordingProgram(windowsFolderStandIn, L"explorer.exe");
+  const fs::path serverFolder = directory / "server";
+  fs::create_directories(serverFolder);
+  const fs::path serverProgram = CopyRecordingProgram(serverFolder, L"quenzartsrv.exe");
+  OwnProcess server(serverProgram, L"--wait", serverFolder);
+  ASSERT_FALSE(WaitForRecord(serverFolder, L"quenzartsrv").empty());
+
+  Win32PlatformIn windows(936, {.programFolders = &FoldersWithAWindowsFolderStandIn});
+  Form1 form(view, program, windows.platform);
+  form.ServerRunning = true;
+  form.command2_Click();
+  EXPECT_TRUE(program.reports.empty()) << journal.back();
+  EXPECT_FALSE(form.ServerRunning);
+  EXPECT_TRUE(server.EndsWithin(0ms));
+  EXPECT_FALSE(fs::exists(directory / "ntsd.record"));
+
+  view.SetText(C::Text1_4, u"27888");
+  form.Command5_Click();
+  EXPECT_TRUE(program.reports.empty()) << journal.back();
+  auto record = WaitForRecord(directory.path(), L"explorer");
+  ASSERT_FALSE(record.empty());
+  EXPECT_TRUE(fs::equivalent(fs::u8path(record["path"]), windowsExplorer)) << record["path"];
+  EXPECT_TRUE(record["cmd"].starts_with("explorer.exe http://")) << record["cmd"];
+  EXPECT_EQ(record["show"], "2");
 }
 
 // What Start saves, Windows' own lookup gives back to a fresh panel. The

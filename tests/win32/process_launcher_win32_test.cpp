@@ -32,6 +32,38 @@ std::wstring UniqueName(const std::wstring& stem) {
   return stem + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
 }
 
+// PATH for the test's own process, and so for what the launcher looks up.
+class PathScope {
+ public:
+  explicit PathScope(const std::wstring& path) {
+    wchar_t previous[32768];
+    const DWORD length = GetEnvironmentVariableW(L"PATH", previous, 32768);
+    previous_ = std::wstring(previous, length);
+    SetEnvironmentVariableW(L"PATH", path.c_str());
+  }
+  ~PathScope() { SetEnvironmentVariableW(L"PATH", previous_.c_str()); }
+  PathScope(const PathScope&) = delete;
+  PathScope& operator=(const PathScope&) = delete;
+
+ private:
+  std::wstring previous_;
+};
+
+// ProcessIdToSessionId as Windows answers for a copy run by a service or by
+// another user: "Callers must hold the PROCESS_QUERY_INFORMATION access right
+// for the specified process" (the function's reference page); without it
+// the call fails with ERROR_ACCESS_DENIED. Wine answers for every process.
+// Every other process is answered by the system.
+DWORD foreignProcessId = 0;
+DWORD foreignProcessError = ERROR_ACCESS_DENIED;
+BOOL WINAPI ReplayedProcessIdToSessionId(DWORD id, DWORD* session) {
+  if (id == foreignProcessId) {
+    SetLastError(foreignProcessError);
+    return FALSE;
+  }
+  return ProcessIdToSessionId(id, session);
+}
+
 bool DebuggerIsInstalled() {
   wchar_t found[MAX_PATH];
   return SearchPathW(nullptr, L"ntsd.exe", nullptr, MAX_PATH, found, nullptr) != 0;
@@ -109,9 +141,57 @@ TEST_F(Win32LauncherTest, WithoutADebuggerTheStopEndsTheOneProcessOfThatName) {
   for (wchar_t& c : lowerName) c = static_cast<wchar_t>(towlower(c));
   ASSERT_EQ(launcher.Launch(u"ntsd -noshell -c q -pn " + U16(lowerName), ShowMode::Hide),
             std::nullopt);
-  ASSERT_TRUE(target->EndsWithin(15s));
+  // Gone already when the stop returns, so that a Start right after it
+  // never meets the old server holding its port or its files.
+  ASSERT_TRUE(target->EndsWithin(0ms));
   EXPECT_EQ(target->ExitCode(), static_cast<DWORD>(DBG_TERMINATE_PROCESS));
   EXPECT_FALSE(bystander->EndsWithin(200ms));
+}
+
+// A copy of the server run by a service or by another user, which this user
+// may not open, is not the operator's: it is neither ended nor counted, and
+// the operator's own copy is ended. A copy that the system will not place in
+// a session for another reason may be the operator's: the stop says so and
+// ends nothing.
+TEST_F(Win32LauncherTest, WithoutADebuggerACopyThatThisUserMayNotOpenIsLeftAlone) {
+  if (DebuggerIsInstalled()) GTEST_SKIP() << "ntsd is installed here; the stop uses it";
+  Win32ProcessLauncher replaying{&StopCommandImageName, {&ReplayedProcessIdToSessionId}};
+  const struct {
+    DWORD refusal;
+    bool ownEnded;
+    Outcome expected;
+  } cases[] = {
+      {ERROR_ACCESS_DENIED, true, std::nullopt},
+      {ERROR_INVALID_HANDLE, false,
+       Failure{u"结束服务器程序", u"", u"无法确定同名的进程是否属于本会话"}},
+  };
+  for (const auto& c : cases) {
+    const std::wstring name = UniqueName(L"QzShared") + L".exe";
+    auto own = StartWaiting(directory / "own", name);
+    auto foreign = StartWaiting(directory / "foreign", name);
+    foreignProcessId = foreign->id();
+    foreignProcessError = c.refusal;
+    Outcome outcome = replaying.Launch(u"ntsd -noshell -c q -pn " + U16(name), ShowMode::Hide);
+    foreignProcessId = 0;
+    if (outcome) outcome->object.clear();
+    EXPECT_EQ(outcome, c.expected) << c.refusal;
+    EXPECT_EQ(own->EndsWithin(c.ownEnded ? 0ms : 300ms), c.ownEnded) << c.refusal;
+    EXPECT_FALSE(foreign->EndsWithin(0ms)) << c.refusal;
+  }
+}
+
+// Windows' own programs are never taken from the current folder, the
+// server's, where anyone who may write there could leave one: a debugger
+// there is not run, and the stop ends the server itself.
+TEST_F(Win32LauncherTest, ADebuggerLeftInTheCurrentFolderIsNotRun) {
+  if (DebuggerIsInstalled()) GTEST_SKIP() << "ntsd is installed here; the stop uses it";
+  CopyRecordingProgram(directory.path(), L"ntsd.exe");
+  const std::wstring name = UniqueName(L"QzPlanted") + L".exe";
+  auto target = StartWaiting(directory / "target", name);
+
+  ASSERT_EQ(launcher.Launch(u"ntsd -noshell -c q -pn " + U16(name), ShowMode::Hide), std::nullopt);
+  EXPECT_TRUE(target->EndsWithin(0ms));
+  EXPECT_FALSE(fs::exists(directory / "ntsd.record"));
 }
 
 TEST_F(Win32LauncherTest, WithoutADebuggerTheStopEndsNothingWhenTheNameIsNotUnique) {
@@ -132,9 +212,12 @@ TEST_F(Win32LauncherTest, WithoutADebuggerTheStopEndsNothingWhenTheNameIsNotUniq
 }
 
 TEST_F(Win32LauncherTest, APresentDebuggerIsStartedWithTheStopCommandLineAsItStands) {
-  // A recording debugger in the current folder, which the search reaches
-  // before the system folders and PATH.
-  CopyRecordingProgram(directory.path(), L"ntsd.exe");
+  // A recording debugger in a folder on PATH, named in full there as Windows
+  // reads PATH.
+  const fs::path tools = directory / "debugging tools";
+  fs::create_directories(tools);
+  CopyRecordingProgram(tools, L"ntsd.exe");
+  PathScope path(L"\"" + tools.wstring() + L"\";C:\\no-such-folder");
   const std::wstring name = UniqueName(L"QzDebugged") + L".exe";
   auto target = StartWaiting(directory / "target", name);
 
@@ -142,6 +225,7 @@ TEST_F(Win32LauncherTest, APresentDebuggerIsStartedWithTheStopCommandLineAsItSta
   ASSERT_EQ(launcher.Launch(U16(commandLine), ShowMode::Hide), std::nullopt);
   auto record = WaitForRecord(directory.path(), L"ntsd");
   ASSERT_FALSE(record.empty());
+  EXPECT_TRUE(fs::equivalent(fs::u8path(record["path"]), tools / "ntsd.exe"));
   EXPECT_EQ(fs::u8path(record["cmd"]).wstring(), commandLine);
   EXPECT_EQ(record["show"], "0");
   // Ending the server is the debugger's business then, not the launcher's.
@@ -150,14 +234,14 @@ TEST_F(Win32LauncherTest, APresentDebuggerIsStartedWithTheStopCommandLineAsItSta
 
 // Which process the stop ends, from a snapshot: only the panel's session
 // counts, where a service, another user or a remote desktop connection may
-// run a copy of the server too; a copy whose session cannot be told stops
+// run a copy of the server too. A copy that this user may not open is not
+// the operator's; one whose session cannot be told for another reason stops
 // the stop, since it may be the operator's.
 TEST(StopChoiceTest, OnlyTheOneOfThePanelsSessionIsEnded) {
   constexpr std::uint32_t kPanel = 10;
   constexpr std::uint32_t kOwn = 1;
   constexpr std::uint32_t kService = 0;
-  const auto entry = [](std::uint32_t id, std::u16string name,
-                        std::optional<std::uint32_t> session) {
+  const auto entry = [](std::uint32_t id, std::u16string name, SessionAnswer session) {
     return ProcessEntry{id, std::move(name), session};
   };
   const ProcessEntry panel = entry(kPanel, u"quenzartsrv-gui.exe", kOwn);
@@ -174,13 +258,20 @@ TEST(StopChoiceTest, OnlyTheOneOfThePanelsSessionIsEnded) {
       {"one here, one a service's",
        {entry(20, u"quenzartsrv.exe", kService), entry(21, u"quenzartsrv.exe", kOwn)},
        ProcessToEnd{21}},
-      {"only another session's", {entry(20, u"quenzartsrv.exe", 2)}, NoProcessToEnd{}},
+      {"only another session's", {entry(20, u"quenzartsrv.exe", 2u)}, NoProcessToEnd{}},
       {"one whose session is unknown",
-       {entry(20, u"quenzartsrv.exe", std::nullopt), entry(21, u"quenzartsrv.exe", kOwn)},
+       {entry(20, u"quenzartsrv.exe", SessionUntold{}), entry(21, u"quenzartsrv.exe", kOwn)},
        SessionUnknown{20}},
       {"an unknown session of another name",
-       {entry(20, u"system", std::nullopt), entry(21, u"quenzartsrv.exe", kOwn)},
+       {entry(20, u"system", SessionUntold{}), entry(21, u"quenzartsrv.exe", kOwn)},
        ProcessToEnd{21}},
+      {"one here, one that this user may not open",
+       {entry(20, u"quenzartsrv.exe", SessionRefused{}), entry(21, u"quenzartsrv.exe", kOwn)},
+       ProcessToEnd{21}},
+      {"only ones that this user may not open",
+       {entry(20, u"quenzartsrv.exe", SessionRefused{}),
+        entry(21, u"quenzartsrv.exe", SessionRefused{})},
+       NoProcessToEnd{}},
       {"the panel itself", {entry(kPanel, u"quenzartsrv.exe", kOwn)}, NoProcessToEnd{}},
   };
   for (const auto& c : cases) {
@@ -211,11 +302,39 @@ TEST(StopChoiceTest, TheSnapshotShowsTheProcessesOfTheNameInTheirSessions) {
     EXPECT_TRUE(HasImageName(process.imageName, ownName));
     if (process.id != GetCurrentProcessId()) continue;
     found = true;
-    EXPECT_EQ(process.session, session);
+    EXPECT_EQ(process.session, SessionAnswer(static_cast<std::uint32_t>(session)));
   }
   EXPECT_TRUE(found);
   EXPECT_TRUE(
       std::get<std::vector<ProcessEntry>>(SnapshotProcessesNamed(u"quenzart-nobody.exe")).empty());
+}
+
+// Where Windows' own programs are looked for: Windows' order without the
+// current folder, even where the panel's own folder is the current one (the
+// panel copied into the server's folder) or PATH names it, in full or as a
+// relative folder.
+TEST(WindowsProgramSearchTest, NeverLooksInTheCurrentFolder) {
+  const fs::path own = ::quenzart::testing::TestProgramFolder();
+  CurrentDirectoryScope inOwnFolder(own);
+  PathScope path(L".;;bin;" + own.wstring() + L";\"" + own.wstring() + L"\\\";C:\\windows\\");
+  const std::vector<std::wstring> folders = FoldersWithoutTheCurrentOne();
+  for (const std::wstring& folder : folders) {
+    std::error_code missing;
+    EXPECT_FALSE(fs::equivalent(fs::path(folder), own, missing)) << fs::path(folder).string();
+    EXPECT_TRUE(fs::path(folder).is_absolute()) << fs::path(folder).string();
+  }
+  wchar_t system[MAX_PATH];
+  const std::wstring systemFolder(system, GetSystemDirectoryW(system, MAX_PATH));
+  ASSERT_FALSE(folders.empty());
+  EXPECT_EQ(folders.front(), systemFolder);
+  // PATH's folder, named in full, comes after Windows' own.
+  EXPECT_EQ(folders.back(), L"C:\\windows\\");
+
+  // ".exe" is appended to a name without an extension, as CreateProcessW does.
+  const auto found = FindProgramIn(L"explorer", folders);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(fs::path(*found).filename(), "explorer.exe");
+  EXPECT_FALSE(FindProgramIn(L"quenzart-no-such-program", folders).has_value());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 //   show=    wShowWindow of its start-up information
 //   cwd=     its current folder
 //   cmd=     its command line as it was given
+//   path=    its own program file
 // With the argument --wait it then stays until it is ended, or a minute has
 // passed. With the arguments --hold FILE MILLISECONDS it first opens FILE
 // with no sharing, as a virus scanner or an indexer may, and lets go of it
@@ -29,10 +30,14 @@ std::string ToUtf8(const std::wstring& text) {
   return bytes;
 }
 
-std::wstring OwnName() {
+std::wstring OwnPath() {
   wchar_t path[MAX_PATH * 4];
   const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
-  std::wstring name(path, length);
+  return std::wstring(path, length);
+}
+
+std::wstring OwnName() {
+  std::wstring name = OwnPath();
   name = name.substr(name.find_last_of(L"\\/") + 1);
   const auto dot = name.rfind(L'.');
   return dot == std::wstring::npos ? name : name.substr(0, dot);
@@ -81,7 +86,8 @@ int main() {
   const std::string record = "flags=" + std::to_string(startup.dwFlags) + "\n" +
                              "show=" + std::to_string(startup.wShowWindow) + "\n" +
                              "cwd=" + ToUtf8(std::wstring(folder, folderLength)) + "\n" +
-                             "cmd=" + ToUtf8(commandLine) + "\n";
+                             "cmd=" + ToUtf8(commandLine) + "\n" + "path=" + ToUtf8(OwnPath()) +
+                             "\n";
   // Written under another name first, so that a reader never sees half of it.
   const std::wstring name = OwnName();
   const std::wstring partial = name + L".record-partial";

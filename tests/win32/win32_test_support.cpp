@@ -25,8 +25,13 @@ fs::path CopyRecordingProgram(const fs::path& folder, const std::wstring& fileNa
 std::map<std::string, std::string> WaitForRecord(const fs::path& folder, const std::wstring& name) {
   const fs::path path = folder / (name + L".record");
   std::map<std::string, std::string> record;
-  if (!WaitUntil([&] { return fs::exists(path); }, 30s)) return record;
-  std::ifstream in(path, std::ios::binary);
+  // The record is renamed into place whole, yet it may refuse to be opened
+  // for a moment after it appears, while the handle that renamed it is still
+  // open: wait until it reads, each line ended.
+  std::string text;
+  const auto readable = [&] { return (text = ReadFileBytes(path)).ends_with('\n'); };
+  if (!WaitUntil(readable, 30s)) return record;
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     const auto equals = line.find('=');

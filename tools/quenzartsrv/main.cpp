@@ -14,6 +14,7 @@
 
 #include "tools/quenzartsrv/fatal_error.h"
 #include "tools/quenzartsrv/pid_file.h"
+#include "tools/quenzartsrv/process_setup.h"
 #include "tools/quenzartsrv/server_config.h"
 #include "tools/quenzartsrv/socket_io.h"
 #include "tools/quenzartsrv/stop_requests.h"
@@ -83,6 +84,7 @@ int Run(const Options& options) {
 
 int main(int argc, char** argv) {
   using namespace quenzart::standin;
+  SetUpProcess();
   try {
     return Run(ParseArguments(argc, argv));
   } catch (const UsageError& error) {

@@ -1,0 +1,10 @@
+#include "platform/win32/dll_search_win32.h"
+#include "tools/quenzartsrv/process_setup.h"
+
+namespace quenzart::standin {
+
+void SetUpProcess() {
+  KeepDllSearchToTheSystemFolder();
+}
+
+}  // namespace quenzart::standin
