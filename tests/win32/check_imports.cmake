@@ -1,7 +1,13 @@
-# Checks the import tables of Windows program files:
+# Checks the import tables and headers of Windows program files:
 # - every program of the build imports only DLLs that come with Windows
 #   (WINDOWS_DLLS names them): a program linked against the compiler's own
-#   DLLs (libstdc++, libgcc, libwinpthread) would not start without them;
+#   DLLs (libstdc++, libgcc, libwinpthread) would not start without them.
+#   Test programs may also import the C runtime's API sets (api-ms-win-*),
+#   which Windows has from Windows 10 on (7 with the Universal CRT update);
+#   a program that ships may not;
+# - every program that ships asks in its PE header for a subsystem version no
+#   newer than FLOOR (0x0501: 5.01): Windows refuses to load a program that
+#   asks for a newer one than its own;
 # - every program that ships (SHIPPED) imports from Windows' DLLs only
 #   functions that the oldest Windows served has: those that mingw-w64's
 #   headers declare with _WIN32_WINNT and WINVER at FLOOR, found by one
@@ -45,18 +51,54 @@ function(imports_of program result)
 endfunction()
 
 set(problems "")
-foreach(program IN LISTS PROGRAMS)
+set(all_programs ${PROGRAMS} ${SHIPPED})
+list(REMOVE_DUPLICATES all_programs)
+foreach(program IN LISTS all_programs)
   imports_of(${program} entries)
   if(NOT entries)
     string(APPEND problems "${program}: no import table found\n")
   endif()
-  foreach(entry IN LISTS entries)
-    string(REGEX REPLACE ":.*" "" dll "${entry}")
-    # The C runtime's API sets are part of Windows 10 and later.
-    if(NOT dll IN_LIST windows_dlls AND NOT dll MATCHES "^api-ms-win-")
+  list(TRANSFORM entries REPLACE ":.*" "" OUTPUT_VARIABLE dlls)
+  list(REMOVE_DUPLICATES dlls)
+  foreach(dll IN LISTS dlls)
+    if(dll IN_LIST windows_dlls)
+      continue()
+    elseif(dll MATCHES "^api-ms-win-" AND NOT program IN_LIST SHIPPED)
+      continue()
+    elseif(dll MATCHES "^api-ms-win-")
+      string(APPEND problems "${program}: imports ${dll}, which Windows has only from "
+        "Windows 10 on (7 with the Universal CRT update)\n")
+    else()
       string(APPEND problems "${program}: imports ${dll}, which Windows does not provide\n")
     endif()
   endforeach()
+endforeach()
+
+# The subsystem version of the PE header, as 0xMMmm like FLOOR.
+math(EXPR floor_major "${FLOOR} >> 8")
+math(EXPR floor_minor "${FLOOR} & 255")
+foreach(program IN LISTS SHIPPED)
+  execute_process(COMMAND ${OBJDUMP} -p ${program}
+    OUTPUT_VARIABLE dump RESULT_VARIABLE status ERROR_VARIABLE error)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${program}: objdump failed: ${error}")
+  endif()
+  if(NOT dump MATCHES "MajorSubsystemVersion[ \t]+([0-9]+)")
+    string(APPEND problems "${program}: objdump shows no MajorSubsystemVersion\n")
+    continue()
+  endif()
+  set(major ${CMAKE_MATCH_1})
+  if(NOT dump MATCHES "MinorSubsystemVersion[ \t]+([0-9]+)")
+    string(APPEND problems "${program}: objdump shows no MinorSubsystemVersion\n")
+    continue()
+  endif()
+  set(minor ${CMAKE_MATCH_1})
+  math(EXPR version "${major} * 256 + ${minor}")
+  if(version GREATER FLOOR)
+    string(APPEND problems "${program}: its header asks for Windows ${major}.${minor}, newer than "
+      "${floor_major}.${floor_minor}, which refuses to load it: link it with "
+      "-Wl,--major-subsystem-version,${floor_major},--minor-subsystem-version,${floor_minor}\n")
+  endif()
 endforeach()
 
 # The functions the shipped programs import, by name, msvcrt's aside.
@@ -127,4 +169,4 @@ endif()
 list(LENGTH PROGRAMS count)
 list(LENGTH functions dated)
 message(STATUS "${count} programs import only Windows' own DLLs; the shipped ones import "
-               "${dated} functions, all of Windows ${FLOOR}")
+               "${dated} functions, all of Windows ${FLOOR}, and ask for no newer subsystem")
