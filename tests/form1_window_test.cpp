@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include "panel/form1.h"
 #include "panel/form1_layout.h"
 #include "tests/fakes.h"
+#include "tests/form1_key_table.h"
 #include "ui/qt/about_window.h"
 #include "ui/qt/form1_window.h"
 #include "ui/qt/text_box_text.h"
@@ -63,6 +65,86 @@ void CheckFramesHoldTheirControls(QWidget& window) {
 
 QString Q(std::u16string_view text) {
   return QString::fromStdU16String(std::u16string(text));
+}
+
+// A key as the window system delivers it: Shift+Tab comes as Backtab.
+std::pair<Qt::Key, Qt::KeyboardModifiers> QtKeyOf(quenzart::testing::Key key) {
+  using K = quenzart::testing::Key;
+  switch (key) {
+    case K::Escape:
+      return {Qt::Key_Escape, Qt::NoModifier};
+    case K::Enter:
+      return {Qt::Key_Return, Qt::NoModifier};
+    case K::Tab:
+      return {Qt::Key_Tab, Qt::NoModifier};
+    case K::ShiftTab:
+      return {Qt::Key_Backtab, Qt::ShiftModifier};
+    case K::Up:
+      return {Qt::Key_Up, Qt::NoModifier};
+    case K::Down:
+      return {Qt::Key_Down, Qt::NoModifier};
+    case K::Left:
+      return {Qt::Key_Left, Qt::NoModifier};
+    case K::Right:
+      return {Qt::Key_Right, Qt::NoModifier};
+    case K::Space:
+      return {Qt::Key_Space, Qt::NoModifier};
+  }
+  return {Qt::Key_unknown, Qt::NoModifier};
+}
+
+// Where one case of the key table went otherwise than the table says: one
+// line per difference.
+QStringList DifferencesFromTheTable(Panel& panel, const quenzart::testing::KeyCase& c) {
+  using quenzart::testing::PanelState;
+  const quenzart::testing::KeyOutcome& expected = c.outcome;
+  QWidget* control = panel.window.Widget(c.control);
+  const quenzart::ControlKind kind = quenzart::LayoutOf(c.control).kind;
+  if (kind == quenzart::ControlKind::OptionButton) {
+    QTest::mouseClick(control, Qt::LeftButton);
+  }
+  const std::u16string before =
+      kind == quenzart::ControlKind::TextBox ? panel.window.Text(c.control) : u"";
+  control->setFocus();
+  if (auto* line = qobject_cast<QLineEdit*>(control)) line->end(false);
+  if (auto* box = qobject_cast<QPlainTextEdit*>(control)) box->moveCursor(QTextCursor::End);
+  const auto [key, modifiers] = QtKeyOf(c.key);
+  QTest::keyClick(control, key, modifiers);
+
+  QStringList differences;
+  auto expect = [&differences](bool holds, const QString& what) {
+    if (!holds) differences << what;
+  };
+  expect(panel.window.isVisible(), "the window closed");
+  const auto effects = quenzart::testing::EffectsIn(panel.fake.journal);
+  expect(effects == expected.effects,
+         "the journal holds " + QString::fromStdString(effects.empty() ? "nothing" : effects[0]));
+  expect(panel.form.ServerRunning == (expected.stateAfter == PanelState::Running),
+         "the server's state changed");
+  QWidget* about = panel.window.About();
+  expect((about != nullptr && about->isVisible()) == expected.aboutOpens,
+         "the About window is " + QString(about != nullptr ? "open" : "closed"));
+  QWidget* focus = QApplication::focusWidget();
+  if (expected.focus) {
+    expect(focus == panel.window.Widget(*expected.focus),
+           "the focus is in " + (focus != nullptr ? focus->objectName() : QString("nothing")));
+  } else if (about != nullptr) {
+    expect(QTest::qWaitFor([about] {
+             return QApplication::focusWidget() != nullptr &&
+                    QApplication::focusWidget()->window() == about;
+           }),
+           "the About window has no focus");
+  }
+  if (expected.selected) {
+    expect(panel.Get<QRadioButton>(*expected.selected)->isChecked(),
+           "the option selected is not " +
+               QString::fromStdString(quenzart::testing::Named(*expected.selected)));
+  }
+  if (kind == quenzart::ControlKind::TextBox) {
+    expect(panel.window.Text(c.control) == before + expected.typed,
+           "the text is " + Q(panel.window.Text(c.control)));
+  }
+  return differences;
 }
 
 }  // namespace
@@ -197,12 +279,39 @@ class Form1WindowTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), panel.window.Widget(C::Text3));
   }
 
-  void enterAndEscapeClickNoButton() {
-    Panel panel;
-    panel.Get<QWidget>(C::Text1_0)->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QVERIFY(!panel.form.ServerRunning);
+  // Every key in every control, as the key table says. A panel serves the
+  // next case of its state when the key left it as it was but for a text or
+  // a selection, which are put back; otherwise the next case gets a new one.
+  void everyKeyInEveryControlDoesWhatTheTableSays() {
+    using quenzart::testing::PanelState;
+    std::unique_ptr<Panel> panels[2];
+    QStringList failures;
+    for (const quenzart::testing::KeyCase& c : quenzart::testing::KeyTable()) {
+      std::unique_ptr<Panel>& panel = panels[static_cast<int>(c.state)];
+      if (panel == nullptr) {
+        panel = std::make_unique<Panel>();
+        if (c.state == PanelState::Running) panel->Click(C::command1);
+      }
+      panel->fake.journal.clear();
+      const bool textBox = quenzart::LayoutOf(c.control).kind == quenzart::ControlKind::TextBox;
+      const std::u16string before = textBox ? panel->window.Text(c.control) : u"";
+      const QStringList differences = DifferencesFromTheTable(*panel, c);
+      if (!differences.isEmpty()) {
+        failures << QString::fromStdString(quenzart::testing::Describe(c)) + ": " +
+                        differences.join("; ");
+      }
+      const bool asItWas = panel->fake.journal.empty() && panel->window.About() == nullptr &&
+                           panel->form.ServerRunning == (c.state == PanelState::Running);
+      if (!asItWas || !differences.isEmpty()) {
+        panel.reset();
+      } else {
+        if (textBox) panel->window.SetText(c.control, before);
+        panel->window.Select(C::Option2);
+        panel->window.Select(C::Option3_0);
+      }
+    }
+    for (const QString& failure : failures) qWarning("%s", qPrintable(failure));
+    QVERIFY2(failures.isEmpty(), "cases went otherwise than the key table says");
   }
 
   void closingRunsTheUnloadOnce() {

@@ -1,6 +1,9 @@
 #include "ui/qt/form1_window.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -33,6 +36,7 @@ Form1Window::Form1Window()
     widgets_.at(control.id)->setAccessibleName(caption->text());
   }
   KeepOneTabStopPerOptionGroup();
+  TakeArrowKeysAsWindowsDoes();
 }
 
 Form1Window::~Form1Window() {
@@ -146,6 +150,42 @@ void Form1Window::KeepOneTabStopPerOptionGroup() {
   };
   for (QRadioButton* option : options) connect(option, &QRadioButton::toggled, this, update);
   update();
+}
+
+// The arrow keys as in a Windows dialog, where Qt would go by the controls'
+// places and move on from a push button: within an option frame they move
+// to the next or previous option in table order, wrapping round, and select
+// it; a push button is a group of its own, which they do not leave.
+void Form1Window::TakeArrowKeysAsWindowsDoes() {
+  std::map<ControlId, std::vector<QRadioButton*>> frames;
+  for (const ControlLayout& control : Form1Layout().controls) {
+    QWidget* widget = widgets_.at(control.id);
+    if (control.kind == ControlKind::OptionButton) {
+      frames[*control.container].push_back(static_cast<QRadioButton*>(widget));
+    }
+    if (control.kind == ControlKind::OptionButton || control.kind == ControlKind::Button) {
+      widget->installEventFilter(this);
+    }
+  }
+  for (auto& [frame, options] : frames) optionFrames_.push_back(std::move(options));
+}
+
+bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
+  if (!forward && key != Qt::Key_Up && key != Qt::Key_Left) return false;
+  for (const std::vector<QRadioButton*>& options : optionFrames_) {
+    const auto at = std::find(options.begin(), options.end(), watched);
+    if (at == options.end()) continue;
+    const std::size_t count = options.size();
+    const auto index = static_cast<std::size_t>(at - options.begin());
+    QRadioButton* next = options[(index + (forward ? 1 : count - 1)) % count];
+    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (!next->isChecked()) next->click();
+    return true;
+  }
+  return true;  // a push button
 }
 
 }  // namespace quenzart

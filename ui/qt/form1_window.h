@@ -4,10 +4,13 @@
 #include <QWidget>
 
 #include <map>
+#include <vector>
 
 #include "panel/controls.h"
 #include "panel/form1_view.h"
 #include "ui/qt/about_window.h"
+
+class QRadioButton;
 
 namespace quenzart {
 
@@ -41,11 +44,14 @@ class Form1Window final : public QWidget, public Form1View {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void KeepOneTabStopPerOptionGroup();
+  void TakeArrowKeysAsWindowsDoes();
 
   std::map<ControlId, QWidget*> widgets_;
+  std::vector<std::vector<QRadioButton*>> optionFrames_;  // each in table order
   Form1* form_ = nullptr;
   QPointer<AboutWindow> about_;
   bool ending_ = false;
