@@ -156,52 +156,98 @@ int CaptionWidth(HWND control, ControlKind kind, UINT dpi) {
          (kind == ControlKind::OptionButton ? MulDiv(20, static_cast<int>(dpi), 96) : 0);
 }
 
-// Moved to a screen of another scale, the window lays itself out again from
-// twips and points at that screen's DPI: every size as the table says, every
-// control inside its frame and the window, no caption cut. At 150 % and 200 %
-// the window is larger than the test's screen; it is not cut to it.
+// The window laid out from twips and points at a number of dots per inch:
+// every size as the table says, every control inside its frame and the
+// window, no caption cut.
+void ExpectLaidOutAt(const Win32Panel& panel, UINT dpi) {
+  SCOPED_TRACE("at " + std::to_string(dpi) + " dots per inch");
+  auto scaled = [dpi](int twips) { return MulDiv(twips, static_cast<int>(dpi), 1440); };
+  RECT client;
+  GetClientRect(panel.window.Handle(), &client);
+  EXPECT_EQ(client.right, scaled(9690));
+  EXPECT_EQ(client.bottom, scaled(7650));
+  for (const ControlLayout& control : Form1Layout().controls) {
+    SCOPED_TRACE(std::string(control.name) + "(" + std::to_string(control.index) + ")");
+    const RECT rect = RectInWindow(panel.Get(control.id));
+    int left = control.left;
+    if (control.container) left += LayoutOf(*control.container).left;
+    EXPECT_EQ(rect.left, scaled(left));
+    EXPECT_EQ(rect.bottom - rect.top, scaled(control.height));
+    EXPECT_GE(rect.right - rect.left, scaled(control.width));
+    RECT inside;
+    EXPECT_TRUE(IntersectRect(&inside, &rect, &client) && EqualRect(&inside, &rect));
+    if (control.container) {
+      const RECT container = RectInWindow(panel.Get(*control.container));
+      EXPECT_TRUE(IntersectRect(&inside, &rect, &container) && EqualRect(&inside, &rect));
+    }
+    const bool captioned = control.kind == ControlKind::Label ||
+                           control.kind == ControlKind::OptionButton ||
+                           control.kind == ControlKind::Button;
+    if (captioned && !control.caption.empty()) {
+      EXPECT_LE(CaptionWidth(panel.Get(control.id), control.kind, dpi), rect.right - rect.left);
+    }
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(panel.Get(control.id), WM_GETFONT, 0, 0)),
+               sizeof font, &font);
+    EXPECT_EQ(font.lfHeight,
+              -MulDiv(static_cast<int>(std::lround(control.fontPoints * 10)), dpi, 720));
+  }
+}
+
+// The window moved to a screen of another scale, as Windows 8.1 and later
+// tell it.
+void MoveToScreenOf(const Win32Panel& panel, UINT dpi) {
+  RECT frame;
+  GetWindowRect(panel.window.Handle(), &frame);
+  SendMessageW(panel.window.Handle(), kDpiChangedMessage, MAKEWPARAM(dpi, dpi),
+               reinterpret_cast<LPARAM>(&frame));
+}
+
+// At 150 % and 200 % the window is larger than the test's screen; it is not
+// cut to it.
 TEST_F(Win32WindowTest, IsLaidOutAgainAtTheDpiOfANewScreen) {
   for (const UINT dpi : {96u, 120u, 144u, 192u}) {
-    SCOPED_TRACE("at " + std::to_string(dpi) + " dots per inch");
-    RECT frame;
-    GetWindowRect(window.Handle(), &frame);
-    SendMessageW(window.Handle(), kDpiChangedMessage, MAKEWPARAM(dpi, dpi),
-                 reinterpret_cast<LPARAM>(&frame));
-    auto scaled = [dpi](int twips) { return MulDiv(twips, static_cast<int>(dpi), 1440); };
-
-    RECT client;
-    GetClientRect(window.Handle(), &client);
-    EXPECT_EQ(client.right, scaled(9690));
-    EXPECT_EQ(client.bottom, scaled(7650));
-    for (const ControlLayout& control : Form1Layout().controls) {
-      SCOPED_TRACE(std::string(control.name) + "(" + std::to_string(control.index) + ")");
-      const RECT rect = RectInWindow(Get(control.id));
-      int left = control.left;
-      if (control.container) left += LayoutOf(*control.container).left;
-      EXPECT_EQ(rect.left, scaled(left));
-      EXPECT_EQ(rect.bottom - rect.top, scaled(control.height));
-      EXPECT_GE(rect.right - rect.left, scaled(control.width));
-      RECT inside;
-      EXPECT_TRUE(IntersectRect(&inside, &rect, &client) && EqualRect(&inside, &rect));
-      if (control.container) {
-        const RECT container = RectInWindow(Get(*control.container));
-        EXPECT_TRUE(IntersectRect(&inside, &rect, &container) && EqualRect(&inside, &rect));
-      }
-      const bool captioned = control.kind == ControlKind::Label ||
-                             control.kind == ControlKind::OptionButton ||
-                             control.kind == ControlKind::Button;
-      if (captioned && !control.caption.empty()) {
-        EXPECT_LE(CaptionWidth(Get(control.id), control.kind, dpi), rect.right - rect.left);
-      }
-      LOGFONTW font{};
-      GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Get(control.id), WM_GETFONT, 0, 0)),
-                 sizeof font, &font);
-      EXPECT_EQ(font.lfHeight,
-                -MulDiv(static_cast<int>(std::lround(control.fontPoints * 10)), dpi, 720));
-    }
+    MoveToScreenOf(*this, dpi);
+    ExpectLaidOutAt(*this, dpi);
   }
   // The texts stay as they were.
   EXPECT_EQ(window.Text(C::Text1_0), u"Tamberlow");
+}
+
+// Windows before 10 1607 has neither GetDpiForWindow nor
+// AdjustWindowRectExForDpi: both give "Minimum supported client: Windows 10,
+// version 1607 [desktop apps only]" in their documentation
+// (learn.microsoft.com/windows/win32/api/winuser/nf-winuser-getdpiforwindow,
+// .../nf-winuser-adjustwindowrectexfordpi). Wine's user32 exports both
+// whatever Windows it reports, so their absence is replayed here. The window
+// then takes the DPI of its device context: on those systems that is the
+// system DPI, the scale set for every screen (GetDeviceCaps with
+// LOGPIXELSY), which is replayed too, since Wine's is the prefix's one.
+UINT replayedSystemDpi = kDefaultDpi;
+
+UINT ReplayedSystemDpi(HWND) {
+  return replayedSystemDpi;
+}
+
+constexpr DpiQueries kBeforeWindows10Version1607{nullptr, nullptr, &ReplayedSystemDpi};
+
+TEST(Win32WindowBeforeWindows10Version1607, IsLaidOutAtTheSystemDpi) {
+  for (const UINT dpi : {96u, 144u, 192u}) {
+    replayedSystemDpi = dpi;
+    Win32Panel panel(kBeforeWindows10Version1607);
+    ExpectLaidOutAt(panel, dpi);
+  }
+}
+
+// Windows 8.1 tells a per-monitor aware window of a screen of another scale,
+// and has neither function either.
+TEST(Win32WindowBeforeWindows10Version1607, IsLaidOutAgainAtTheDpiOfANewScreen) {
+  replayedSystemDpi = kDefaultDpi;
+  Win32Panel panel(kBeforeWindows10Version1607);
+  for (const UINT dpi : {144u, 192u, 96u}) {
+    MoveToScreenOf(panel, dpi);
+    ExpectLaidOutAt(panel, dpi);
+  }
 }
 
 TEST_F(Win32WindowTest, StatusLineIsDrawnInTheHighlightColour) {

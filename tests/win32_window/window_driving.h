@@ -99,7 +99,7 @@ inline std::vector<HWND> WindowsCaptioned(std::u16string_view caption) {
 
 // The main window and its handlers over recording fakes, loaded and shown.
 struct Win32Panel {
-  Win32Panel() {
+  explicit Win32Panel(const DpiQueries& dpi = SystemDpiQueries()) : window(dpi) {
     window.Connect(form);
     form.Load();
     window.ShowCentred();

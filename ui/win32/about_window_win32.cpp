@@ -4,8 +4,8 @@
 
 namespace quenzart {
 
-AboutWindowWin32::AboutWindowWin32()
-    : TopLevelWindow(PlanOf(Form2Layout()), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU) {
+AboutWindowWin32::AboutWindowWin32(const DpiQueries& dpi)
+    : TopLevelWindow(PlanOf(Form2Layout()), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, dpi) {
   Create();
 }
 

@@ -10,7 +10,7 @@ namespace quenzart {
 // controls are destroyed.
 class AboutWindowWin32 final : public TopLevelWindow {
  public:
-  AboutWindowWin32();
+  explicit AboutWindowWin32(const DpiQueries& dpi = SystemDpiQueries());
   // Shows the window and brings it to the front, the focus on OK.
   void Show();
   HWND Control(AboutControlId id) const;

@@ -13,8 +13,8 @@ constexpr DWORD kForm1Style =
 
 }  // namespace
 
-Form1WindowWin32::Form1WindowWin32()
-    : TopLevelWindow(PlanOf(Form1Layout(), &LabelOf), kForm1Style) {
+Form1WindowWin32::Form1WindowWin32(const DpiQueries& dpi)
+    : TopLevelWindow(PlanOf(Form1Layout(), &LabelOf), kForm1Style, dpi) {
   Create();
 }
 
@@ -84,7 +84,7 @@ void Form1WindowWin32::SetSelection(ControlId textBox, std::size_t start, std::s
 }
 
 void Form1WindowWin32::ShowAboutWindow() {
-  if (About() == nullptr) about_ = std::make_unique<AboutWindowWin32>();
+  if (About() == nullptr) about_ = std::make_unique<AboutWindowWin32>(dpiQueries());
   about_->Show();
 }
 

@@ -15,7 +15,8 @@ class Form1;
 // the clicks and its closing to the handlers and does nothing else of its own.
 class Form1WindowWin32 final : public TopLevelWindow, public Form1View {
  public:
-  Form1WindowWin32();
+  // dpi: what the window and its About window ask the system about dots per inch.
+  explicit Form1WindowWin32(const DpiQueries& dpi = SystemDpiQueries());
   ~Form1WindowWin32() override;
 
   void Connect(Form1& form) { form_ = &form; }

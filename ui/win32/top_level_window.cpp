@@ -22,23 +22,25 @@ Function User32Function(const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
 }
 
-UINT DpiOfWindow(HWND window) {
-  static const auto getDpiForWindow = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
-  if (getDpiForWindow != nullptr) {
-    if (const UINT dpi = getDpiForWindow(window)) return dpi;
-  }
+UINT DeviceContextDpi(HWND window) {
   HDC dc = GetDC(window);
   const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
   ReleaseDC(window, dc);
-  return dpi > 0 ? static_cast<UINT>(dpi) : kDefaultDpi;
+  return dpi > 0 ? static_cast<UINT>(dpi) : 0;
 }
 
-RECT WindowRectOfClient(int width, int height, DWORD style, UINT dpi) {
+UINT DpiOfWindow(HWND window, const DpiQueries& queries) {
+  if (queries.dpiForWindow != nullptr) {
+    if (const UINT dpi = queries.dpiForWindow(window)) return dpi;
+  }
+  const UINT dpi = queries.systemDpi(window);
+  return dpi > 0 ? dpi : kDefaultDpi;
+}
+
+RECT WindowRectOfClient(int width, int height, DWORD style, UINT dpi, const DpiQueries& queries) {
   RECT rect{0, 0, width, height};
-  static const auto adjustForDpi =
-      User32Function<BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
-  if (adjustForDpi != nullptr) {
-    adjustForDpi(&rect, style, FALSE, 0, dpi);
+  if (queries.adjustWindowRectExForDpi != nullptr) {
+    queries.adjustWindowRectExForDpi(&rect, style, FALSE, 0, dpi);
   } else {
     AdjustWindowRectEx(&rect, style, FALSE, 0);
   }
@@ -90,8 +92,16 @@ void ReportUnexpectedFailure(HWND window, const std::wstring& text) {
 
 }  // namespace
 
-TopLevelWindow::TopLevelWindow(WindowPlan plan, DWORD style)
-    : controls_(std::move(plan)), style_(style) {}
+const DpiQueries& SystemDpiQueries() {
+  static const DpiQueries queries{
+      User32Function<decltype(DpiQueries::dpiForWindow)>("GetDpiForWindow"),
+      User32Function<decltype(DpiQueries::adjustWindowRectExForDpi)>("AdjustWindowRectExForDpi"),
+      &DeviceContextDpi};
+  return queries;
+}
+
+TopLevelWindow::TopLevelWindow(WindowPlan plan, DWORD style, const DpiQueries& dpi)
+    : controls_(std::move(plan)), style_(style), dpiQueries_(dpi) {}
 
 TopLevelWindow::~TopLevelWindow() {
   Destroy();
@@ -107,7 +117,7 @@ void TopLevelWindow::Create() {
   HWND window = CreateWindowExW(0, kWindowClass, caption.c_str(), style_, work.left, work.top, 100,
                                 100, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (window == nullptr) throw std::runtime_error("无法创建窗口");
-  const UINT dpi = DpiOfWindow(window);
+  const UINT dpi = DpiOfWindow(window, dpiQueries_);
   controls_.Create(window, dpi);
   SizeToClientArea(dpi, true);
 }
@@ -129,7 +139,7 @@ void TopLevelWindow::SizeToClientArea(UINT dpi, bool centre) {
   const WindowPlan& plan = controls_.plan();
   const int clientWidth = PixelsOfTwips(plan.clientWidth, dpi);
   const int clientHeight = PixelsOfTwips(plan.clientHeight, dpi);
-  const RECT frame = WindowRectOfClient(clientWidth, clientHeight, style_, dpi);
+  const RECT frame = WindowRectOfClient(clientWidth, clientHeight, style_, dpi, dpiQueries_);
   neededSize_ = SIZE{frame.right - frame.left, frame.bottom - frame.top};
   PlaceWindow(centre);
   // Where the frame drawn differs from the one computed (a process that is

@@ -6,6 +6,19 @@
 
 namespace quenzart {
 
+// What the windows ask the system about dots per inch. GetDpiForWindow and
+// AdjustWindowRectExForDpi came with Windows 10 1607 and are null before it;
+// a window's DPI is then the system DPI, which its device context gives.
+struct DpiQueries {
+  UINT(WINAPI* dpiForWindow)(HWND window);
+  BOOL(WINAPI* adjustWindowRectExForDpi)
+  (LPRECT rect, DWORD style, BOOL menu, DWORD extendedStyle, UINT dpi);
+  UINT (*systemDpi)(HWND window);
+};
+
+// This system's answers: the newer functions looked up in user32 once.
+const DpiQueries& SystemDpiQueries();
+
 // A top-level window with its controls from a layout table: sized to its
 // client area at the DPI of the screen it is on, centred on the primary
 // screen, re-laid out when it moves to a screen of another DPI. It hands the
@@ -25,7 +38,7 @@ class TopLevelWindow {
   void Destroy();
 
  protected:
-  TopLevelWindow(WindowPlan plan, DWORD style);
+  TopLevelWindow(WindowPlan plan, DWORD style, const DpiQueries& dpi);
   // Creates the window, hidden, with its controls. Called by the constructor
   // of the derived window, so that its messages reach the derived class.
   void Create();
@@ -34,6 +47,7 @@ class TopLevelWindow {
   // A click of a push button of the table.
   virtual void OnClick(int key) = 0;
 
+  const DpiQueries& dpiQueries() const { return dpiQueries_; }
   WindowControls& controls() { return controls_; }
   const WindowControls& controls() const { return controls_; }
 
@@ -46,6 +60,7 @@ class TopLevelWindow {
 
   WindowControls controls_;
   DWORD style_;
+  DpiQueries dpiQueries_;
   HWND window_ = nullptr;
   HWND lastFocus_ = nullptr;
   SIZE neededSize_{0, 0};  // the window's size for its client area at its DPI
