@@ -2,10 +2,15 @@
 // its working folder), waits until that process shows a top-level window with
 // the given title, closes the window and waits for the program to end.
 //
-//   open-shortcut SHORTCUT.lnk TITLE [TIMEOUT_MS]
+//   open-shortcut SHORTCUT.lnk TITLE [TIMEOUT_MS [COMMAND_LINE]]
 //
-// Prints the shortcut's target= and folder= (UTF-8) and window=shown, then
-// exits 0; any step that fails is named on standard error with exit code 1.
+// With COMMAND_LINE, it runs that command while the window is shown, with
+// this program's standard handles, and waits for it before closing the
+// window: an installer run over the running program, for instance.
+//
+// Prints the shortcut's target= and folder= (UTF-8), window=shown and, with
+// a command, command=EXIT_CODE, then exits 0; any step that fails is named on
+// standard error with exit code 1.
 
 #include <objbase.h>
 #include <objidl.h>
@@ -66,6 +71,28 @@ struct WindowSearch {
   HWND found = nullptr;
 };
 
+// Runs a command line to its end with this program's standard handles;
+// false when it cannot be started.
+bool RunToEnd(const wchar_t* command, DWORD& exitCode) {
+  std::wstring commandLine = command;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
 BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
   auto& search = *reinterpret_cast<WindowSearch*>(parameter);
   DWORD owner = 0;
@@ -83,10 +110,11 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: open-shortcut SHORTCUT.lnk TITLE [TIMEOUT_MS]\n");
+    std::fprintf(stderr, "usage: open-shortcut SHORTCUT.lnk TITLE [TIMEOUT_MS [COMMAND_LINE]]\n");
     return 1;
   }
   const DWORD timeoutMs = argc > 3 ? static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10)) : 30000;
+  const wchar_t* whileShown = argc > 4 ? argv[4] : nullptr;
 
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return Fail("CoInitializeEx", 0);
   Shortcut shortcut;
@@ -124,6 +152,15 @@ int wmain(int argc, wchar_t** argv) {
   } else {
     std::printf("window=shown\n");
     std::fflush(stdout);
+    DWORD exitCode = 0;
+    if (whileShown != nullptr) {
+      if (RunToEnd(whileShown, exitCode)) {
+        std::printf("command=%lu\n", static_cast<unsigned long>(exitCode));
+        std::fflush(stdout);
+      } else {
+        status = Fail("starting the command", GetLastError());
+      }
+    }
     PostMessageW(search.found, WM_CLOSE, 0, 0);
   }
   if (WaitForSingleObject(process.hProcess, timeoutMs) != WAIT_OBJECT_0) {

@@ -5,13 +5,21 @@
 ;
 ; It installs for the current user unless the operator chooses a machine-wide
 ; install (which needs administrator rights), so that an operator without them
-; can install it. It puts the 64-bit program on 64-bit Windows, else the 32-bit
+; can install it. It puts the 64-bit program on x64 Windows, else the 32-bit
 ; one. The Start-menu shortcut starts the panel in the server folder the
 ; operator picks, because the panel writes its files into its current directory
 ; and looks for the server there.
 ;
+; Installed again (a new version over an old one), it keeps the program folder
+; and the server folder of the install of the same mode, read back from its
+; uninstall entry. An install of the other mode stays as it is, and is named
+; on the install-mode page and in the log.
+;
 ; Silent install: setup.exe /S [/AllUsers] [/ServerDir=FOLDER] [/D=FOLDER]
-; (/D= must come last and holds the rest of the line, blanks included).
+; (/D= must come last and holds the rest of the line, blanks included). While
+; the installed panel runs, a silent install changes nothing, writes a line to
+; the standard error the caller gave, and ends with exit code 32
+; (ERROR_SHARING_VIOLATION).
 
 Unicode true
 ManifestDPIAware true
@@ -22,6 +30,7 @@ RequestExecutionLevel user
 !include LogicLib.nsh
 !include FileFunc.nsh
 !include x64.nsh
+!include WinVer.nsh
 !include nsDialogs.nsh
 
 !define PRODUCT "QuenzartServer GUI"
@@ -51,6 +60,7 @@ Var AllUsers       ; 1 for a machine-wide install
 Var IsAdmin        ; 1 when the installer runs with administrator rights
 Var ServerFolder   ; the shortcut's working folder
 Var ServerFolderGiven ; 1 when /ServerDir= names it
+Var InstallFolderGiven ; 1 when /D= names the program folder
 Var ForUserRadio
 Var ForAllRadio
 
@@ -69,10 +79,13 @@ Page custom InstallModePage InstallModePageLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 ; The finish page offers to start the panel as the shortcut will: in the
-; server folder.
+; server folder. Not when the installer runs with administrator rights: the
+; panel, and the server it starts, would have them too, and a later panel of
+; the same user without them could not stop that server.
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "现在启动 ${PRODUCT}"
 !define MUI_FINISHPAGE_RUN_FUNCTION StartThePanel
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW LeaveOutTheStartWhenElevated
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -80,18 +93,88 @@ Page custom InstallModePage InstallModePageLeave
 
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
+; Says a line in the install log and, in a silent run, on the standard error
+; that the caller gave (a deployment tool, or `start /wait setup.exe /S
+; 2>setup.log`): a silent run shows no log. Written in the ANSI code page.
+!macro DefineLog PREFIX
+Function ${PREFIX}Log
+  Exch $0
+  Push $1
+  DetailPrint $0
+  ${If} ${Silent}
+    System::Call 'kernel32::GetStdHandle(i -12)p.r1'
+    ${If} $1 P<> 0
+    ${AndIf} $1 P<> -1
+      FileWrite $1 "${PRODUCT}: $0$\r$\n"
+    ${EndIf}
+  ${EndIf}
+  Pop $1
+  Pop $0
+FunctionEnd
+!macroend
+!insertmacro DefineLog ""
+!insertmacro DefineLog "un."
+
+; Windows refuses to open a running program's file for writing
+; (ERROR_SHARING_VIOLATION), so the panel's program file cannot be replaced or
+; removed while the panel runs. Checked before anything is changed, so that an
+; install or removal over a running panel leaves the installed one whole: the
+; operator is asked to close the panel and retry; a silent run ends.
+!macro DefineWaitUntilThePanelIsClosed PREFIX
+Function ${PREFIX}WaitUntilThePanelIsClosed
+  ${Do}
+    ${IfNot} ${FileExists} "$INSTDIR\${PROGRAM_FILE}"
+      Return
+    ${EndIf}
+    ClearErrors
+    FileOpen $0 "$INSTDIR\${PROGRAM_FILE}" a
+    ${IfNot} ${Errors}
+      FileClose $0
+      Return
+    ${EndIf}
+    ${If} ${Silent}
+      Push "面板正在运行，无法替换 $INSTDIR\${PROGRAM_FILE}：什么也没有改动。请关闭面板后再运行。"
+      Call ${PREFIX}Log
+      SetErrorLevel 32
+      Quit
+    ${EndIf}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+      "${PRODUCT} 正在运行，无法替换 $INSTDIR\${PROGRAM_FILE}。$\r$\n$\r$\n请关闭面板（它启动的服务器会随之停止），然后点击“重试”。点击“取消”则什么也不改动。" \
+      /SD IDCANCEL IDRETRY retry
+      Push "面板正在运行：什么也没有改动。"
+      Call ${PREFIX}Log
+      Abort
+    retry:
+  ${Loop}
+FunctionEnd
+!macroend
+!insertmacro DefineWaitUntilThePanelIsClosed ""
+!insertmacro DefineWaitUntilThePanelIsClosed "un."
+
 ; Per user: the user's own program folder, shortcut and uninstall entry.
-; Machine-wide: Program Files, the common Start menu and HKLM.
+; Machine-wide: Program Files, the common Start menu and HKLM. An install of
+; the mode already there keeps its folder.
 Function UseInstallMode
   ${If} $AllUsers == 1
     SetShellVarContext all
-    ${If} ${RunningX64}
+  ${Else}
+    SetShellVarContext current
+  ${EndIf}
+  ${If} $InstallFolderGiven == 1
+    Return
+  ${EndIf}
+  ReadRegStr $INSTDIR SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $INSTDIR != ""
+    Return
+  ${EndIf}
+  ${If} $AllUsers == 1
+    ; The x64 program on x64 Windows, the 32-bit one in the 32-bit folder.
+    ${If} ${IsNativeAMD64}
       StrCpy $INSTDIR "$PROGRAMFILES64\${PRODUCT}"
     ${Else}
       StrCpy $INSTDIR "$PROGRAMFILES\${PRODUCT}"
     ${EndIf}
   ${Else}
-    SetShellVarContext current
     StrCpy $INSTDIR "$LOCALAPPDATA\Programs\${PRODUCT}"
   ${EndIf}
 FunctionEnd
@@ -99,9 +182,15 @@ FunctionEnd
 ; The default server folder is one that Windows 10 and 11 neither move to a
 ; cloud drive nor guard against unknown programs, as they often do with
 ; Documents: per user, a folder in the user's profile; machine-wide, one at
-; the root of the system drive, where every user may write.
+; the root of the system drive (see MakeTheServerFolder for its rights). An
+; install of the mode already there keeps its server folder, where the
+; operator's settings are.
 Function UseDefaultServerFolder
   ${If} $ServerFolderGiven == 1
+    Return
+  ${EndIf}
+  ReadRegStr $ServerFolder SHCTX "${UNINSTALL_KEY}" "ServerFolder"
+  ${If} $ServerFolder != ""
     Return
   ${EndIf}
   ${If} $AllUsers == 1
@@ -133,13 +222,25 @@ Function .onInit
     SetErrorLevel 740
     Quit
   ${EndIf}
-
-  ; A folder given with /D= wins over the default of the install mode.
-  StrCpy $R2 $INSTDIR
-  Call UseInstallMode
-  ${If} $R2 != ""
-    StrCpy $INSTDIR $R2
+  ; The page starts on the machine-wide mode when that install is there, this
+  ; user has none of their own and the installer may change it; a silent
+  ; install does what its options say.
+  ${IfNot} ${Silent}
+  ${AndIf} $IsAdmin == 1
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $0 != ""
+    ${AndIf} $1 == ""
+      StrCpy $AllUsers 1
+    ${EndIf}
   ${EndIf}
+
+  ; A folder given with /D= wins over the install's own and the default.
+  StrCpy $InstallFolderGiven 0
+  ${If} $INSTDIR != ""
+    StrCpy $InstallFolderGiven 1
+  ${EndIf}
+  Call UseInstallMode
 
   StrCpy $ServerFolderGiven 0
   ClearErrors
@@ -165,6 +266,20 @@ Function InstallModePage
     ${NSD_CreateLabel} 12u 46u 95% 24u "为所有用户安装需要管理员权限：请以管理员身份运行安装程序。"
     Pop $0
   ${EndIf}
+  ; The installs already there; the one of the other mode stays as it is.
+  ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ReadRegStr $2 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  StrCpy $0 ""
+  ${If} $1 != ""
+    StrCpy $0 "已为当前用户安装在：$1$\r$\n"
+  ${EndIf}
+  ${If} $2 != ""
+    StrCpy $0 "$0已为所有用户安装在：$2$\r$\n"
+  ${EndIf}
+  ${If} $0 != ""
+    ${NSD_CreateLabel} 0 74u 100% 60u "$0选择同一种方式将更新那份安装，保留它的文件夹和服务器文件夹；另一种方式的安装保持不变，可在“程序和功能”中卸载。"
+    Pop $0
+  ${EndIf}
   ${If} $AllUsers == 1
     ${NSD_Check} $ForAllRadio
   ${Else}
@@ -175,6 +290,13 @@ FunctionEnd
 
 Function StartThePanel
   ExecShell "open" "${SHORTCUT}"
+FunctionEnd
+
+Function LeaveOutTheStartWhenElevated
+  ${If} $IsAdmin == 1
+    ${NSD_Uncheck} $mui.FinishPage.Run
+    ShowWindow $mui.FinishPage.Run ${SW_HIDE}
+  ${EndIf}
 FunctionEnd
 
 Function InstallModePageLeave
@@ -188,9 +310,63 @@ Function InstallModePageLeave
   Call UseDefaultServerFolder
 FunctionEnd
 
+; The machine-wide server folder, when the installer makes it, gets rights of
+; its own: a folder made under the drive's root inherits "Authenticated Users:
+; Modify" there (Vista and later), so that any user could replace the server
+; program. Administrators, SYSTEM and the installing user may change
+; everything; users may read and run everything and create files, and each may
+; change and replace only the files they created (CREATOR OWNER), such as the
+; settings files the panel writes under a temporary name and moves over the
+; old ones. Windows XP and Server 2003 need nothing: the root's inherited
+; rights there already let users create files and change only their own. The
+; per-user folder keeps the rights of the user's profile.
+Function MakeTheServerFolder
+  ${If} ${FileExists} "$ServerFolder\*.*"
+    Return
+  ${EndIf}
+  CreateDirectory "$ServerFolder"
+  ${If} $AllUsers != 1
+  ${OrIfNot} ${AtLeastWinVista}
+    Return
+  ${EndIf}
+  ReadEnvStr $0 USERDOMAIN
+  ReadEnvStr $1 USERNAME
+  StrCpy $2 ""
+  ${If} $1 != ""
+    StrCpy $2 '"$0\$1:(OI)(CI)F" '
+    ${If} $0 == ""
+      StrCpy $2 '"$1:(OI)(CI)F" '
+    ${EndIf}
+  ${EndIf}
+  ; By the system's own icacls, never one found beside the installer.
+  nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$ServerFolder" /inheritance:r /grant \
+    *S-1-5-32-544:(OI)(CI)F *S-1-5-18:(OI)(CI)F $2*S-1-3-0:(OI)(IO)M \
+    *S-1-5-32-545:(OI)(CI)RX *S-1-5-32-545:(WD)'
+  Pop $0
+  ${If} $0 != 0
+    Push "无法设置服务器文件夹 $ServerFolder 的权限（icacls：$0）：它保留从上级文件夹继承的权限，其他用户也能更改其中的程序。"
+    Call Log
+  ${EndIf}
+FunctionEnd
+
 Section "-Program"
+  Call WaitUntilThePanelIsClosed
+  ${If} $AllUsers == 1
+    ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    StrCpy $1 "仅为当前用户"
+  ${Else}
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    StrCpy $1 "为所有用户"
+  ${EndIf}
+  ${If} $0 != ""
+    Push "另有一份$1的安装在 $0：它保持不变。"
+    Call Log
+  ${EndIf}
+
   SetOutPath "$INSTDIR"
-  ${If} ${RunningX64}
+  ; Windows 10 on ARM64 runs no x64 program; Windows 11 there would, but the
+  ; 32-bit one serves it as well.
+  ${If} ${IsNativeAMD64}
     File "/oname=${PROGRAM_FILE}" "${PROGRAM64}"
   ${Else}
     File "/oname=${PROGRAM_FILE}" "${PROGRAM32}"
@@ -199,7 +375,7 @@ Section "-Program"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
   ; CreateShortcut takes the current output folder as the working folder.
-  CreateDirectory "$ServerFolder"
+  Call MakeTheServerFolder
   SetOutPath "$ServerFolder"
   CreateShortcut "${SHORTCUT}" "$INSTDIR\${PROGRAM_FILE}" "" "$INSTDIR\${PROGRAM_FILE}" 0 \
     SW_SHOWNORMAL "" "Quenzart 服务器控制面板"
@@ -240,6 +416,7 @@ FunctionEnd
 ; server and the settings files quenzartsrv.conf and quenzartsrv.ini are the
 ; operator's and stay; so does anything else in the program folder.
 Section "Uninstall"
+  Call un.WaitUntilThePanelIsClosed
   Delete "${SHORTCUT}"
   Delete "$INSTDIR\${PROGRAM_FILE}"
   Delete "$INSTDIR\README.txt"

@@ -1,0 +1,37 @@
+// Stands in for a system program that the installer runs (icacls) in the
+// installer test: appends its command line, UTF-8, as one line to the file
+// that the environment variable QUENZART_COMMAND_RECORD names, and exits 0.
+// Exits 1 when that variable is unset or the file cannot be written.
+
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                      nullptr, nullptr);
+  return bytes;
+}
+
+}  // namespace
+
+int wmain() {
+  wchar_t recordPath[MAX_PATH] = {};
+  if (GetEnvironmentVariableW(L"QUENZART_COMMAND_RECORD", recordPath, MAX_PATH) == 0) return 1;
+  const HANDLE record = CreateFileW(recordPath, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (record == INVALID_HANDLE_VALUE) return 1;
+  const std::string line = Utf8(GetCommandLineW()) + "\n";
+  DWORD written = 0;
+  const bool ok =
+      WriteFile(record, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
+      written == line.size();
+  CloseHandle(record);
+  return ok ? 0 : 1;
+}
