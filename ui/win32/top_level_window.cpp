@@ -1,7 +1,6 @@
 #include "ui/win32/top_level_window.h"
 
 #include <algorithm>
-#include <cwchar>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -80,7 +79,7 @@ void RegisterWindowClass(WNDPROC procedure) {
 bool IsWindowOfThisProgram(HWND window) {
   wchar_t className[std::size(kWindowClass) + 1] = {};
   GetClassNameW(window, className, static_cast<int>(std::size(className)));
-  return std::wcscmp(className, kWindowClass) == 0;
+  return lstrcmpW(className, kWindowClass) == 0;
 }
 
 // A failure that reached the window procedure, in a message box as the
