@@ -71,9 +71,11 @@ struct WindowSearch {
   HWND found = nullptr;
 };
 
-// Runs a command line to its end with this program's standard handles;
-// false when it cannot be started.
-bool RunToEnd(const wchar_t* command, DWORD& exitCode) {
+// Runs a command line to its end with this program's standard handles.
+// Answers 0, or the error that kept it from ending: one from CreateProcessW,
+// or WAIT_TIMEOUT when it has not ended within the timeout (a silent
+// installer that waits on a dialog nobody sees), after which it is ended.
+DWORD RunToEnd(const wchar_t* command, DWORD timeoutMs, DWORD& exitCode) {
   std::wstring commandLine = command;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -84,13 +86,18 @@ bool RunToEnd(const wchar_t* command, DWORD& exitCode) {
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                       &startup, &process)) {
-    return false;
+    return GetLastError();
   }
   CloseHandle(process.hThread);
-  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD error = 0;
+  if (WaitForSingleObject(process.hProcess, timeoutMs) != WAIT_OBJECT_0) {
+    TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    error = WAIT_TIMEOUT;
+  }
   GetExitCodeProcess(process.hProcess, &exitCode);
   CloseHandle(process.hProcess);
-  return true;
+  return error;
 }
 
 BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
@@ -154,11 +161,12 @@ int wmain(int argc, wchar_t** argv) {
     std::fflush(stdout);
     DWORD exitCode = 0;
     if (whileShown != nullptr) {
-      if (RunToEnd(whileShown, exitCode)) {
+      const DWORD error = RunToEnd(whileShown, timeoutMs, exitCode);
+      if (error == 0) {
         std::printf("command=%lu\n", static_cast<unsigned long>(exitCode));
         std::fflush(stdout);
       } else {
-        status = Fail("starting the command", GetLastError());
+        status = Fail("running the command to its end", error);
       }
     }
     PostMessageW(search.found, WM_CLOSE, 0, 0);
