@@ -421,6 +421,17 @@ Section "Uninstall"
   Delete "$INSTDIR\${PROGRAM_FILE}"
   Delete "$INSTDIR\README.txt"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
-  Delete "$INSTDIR\${UNINSTALLER}"
+  ; The uninstaller runs from a copy of itself, and the original may not have
+  ; ended yet: its file goes once it has, waited for up to five seconds.
+  StrCpy $0 0
+  ${Do}
+    Delete "$INSTDIR\${UNINSTALLER}"
+    ${IfNot} ${FileExists} "$INSTDIR\${UNINSTALLER}"
+    ${OrIf} $0 >= 50
+      ${Break}
+    ${EndIf}
+    Sleep 100
+    IntOp $0 $0 + 1
+  ${Loop}
   RMDir "$INSTDIR"
 SectionEnd
