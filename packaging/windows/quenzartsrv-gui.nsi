@@ -29,6 +29,7 @@ RequestExecutionLevel user
 !include MUI2.nsh
 !include LogicLib.nsh
 !include FileFunc.nsh
+!include WordFunc.nsh
 !include x64.nsh
 !include WinVer.nsh
 !include nsDialogs.nsh
@@ -242,6 +243,9 @@ Function .onInit
   ${EndIf}
   Call UseInstallMode
 
+  ; "/ServerDir=C:\a folder", quoted whole as programs that start the
+  ; installer quote an argument with blanks, read as /ServerDir="C:\a folder".
+  ${WordReplace} $R0 '"/ServerDir=' '/ServerDir="' "+" $R0
   StrCpy $ServerFolderGiven 0
   ClearErrors
   ${GetOptions} $R0 "/ServerDir=" $R1
