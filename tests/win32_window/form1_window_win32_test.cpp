@@ -387,12 +387,38 @@ TEST_F(Win32WindowTest, WelcomeMessageKeepsItsTextAndTakesEnterAsANewLine) {
   EXPECT_TRUE(fake.journal.empty());
 }
 
-TEST_F(Win32WindowTest, ClosingRunsUnload) {
-  Click(Get(C::command1));
-  fake.journal.clear();
-  SendMessageW(window.Handle(), WM_CLOSE, 0, 0);
-  EXPECT_EQ(fake.journal,
-            (Journal{"launch ntsd -noshell -c q -pn quenzartsrv.exe mode 0", "end program"}));
+// Every way of closing the window runs Unload, which stops the server: the
+// close message itself, the close box and Alt+F4 through the message loop.
+TEST(Win32WindowClosing, ClosingRunsUnload) {
+  const struct {
+    const char* way;
+    void (*close)(const Win32Panel&);
+  } ways[] = {
+      {"WM_CLOSE",
+       [](const Win32Panel& panel) { SendMessageW(panel.window.Handle(), WM_CLOSE, 0, 0); }},
+      {"the close box",
+       [](const Win32Panel& panel) {
+         SendMessageW(panel.window.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+       }},
+      {"Alt+F4",
+       [](const Win32Panel& panel) {
+         HWND focus = panel.Get(C::Text2);
+         SetFocus(focus);
+         // The context code, bit 29: Alt is down.
+         PostMessageW(focus, WM_SYSKEYDOWN, VK_F4, 0x20000001);
+         PostMessageW(focus, WM_SYSKEYUP, VK_F4, 0xE0000001);
+         PumpMessages();
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    Win32Panel panel;
+    Click(panel.Get(C::command1));
+    panel.fake.journal.clear();
+    way.close(panel);
+    EXPECT_EQ(panel.fake.journal,
+              (Journal{"launch ntsd -noshell -c q -pn quenzartsrv.exe mode 0", "end program"}));
+  }
 }
 
 TEST(Win32PanelLogOff, LoggingOffClosesThePanel) {
