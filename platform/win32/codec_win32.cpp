@@ -50,8 +50,8 @@ Failure Refused(UINT codePage, DWORD error) {
 
 // Converts a run of text in pieces that fit an int; false, with the error in
 // error, when Windows refuses.
-bool EncodeRun(UINT codePage, Conversion conversion, std::u16string_view run, std::string& bytes,
-               DWORD& error) {
+bool EncodeRun(const CodePageCalls& calls, UINT codePage, Conversion conversion,
+               std::u16string_view run, std::string& bytes, DWORD& error) {
   constexpr std::size_t kPiece = 1 << 20;
   const DWORD flags = conversion == Conversion::kNoBestFit ? WC_NO_BEST_FIT_CHARS : 0;
   const char* defaultChar = conversion == Conversion::kNoBestFit ? "?" : nullptr;
@@ -62,15 +62,15 @@ bool EncodeRun(UINT codePage, Conversion conversion, std::u16string_view run, st
     const int units = static_cast<int>(length);
     const auto* wide = reinterpret_cast<const wchar_t*>(run.data());
     const int needed =
-        WideCharToMultiByte(codePage, flags, wide, units, nullptr, 0, defaultChar, nullptr);
+        calls.wideCharToMultiByte(codePage, flags, wide, units, nullptr, 0, defaultChar, nullptr);
     if (needed <= 0) {
       error = GetLastError();
       return false;
     }
     const std::size_t start = bytes.size();
     bytes.resize(start + static_cast<std::size_t>(needed));
-    if (WideCharToMultiByte(codePage, flags, wide, units, bytes.data() + start, needed, defaultChar,
-                            nullptr) != needed) {
+    if (calls.wideCharToMultiByte(codePage, flags, wide, units, bytes.data() + start, needed,
+                                  defaultChar, nullptr) != needed) {
       error = GetLastError();
       return false;
     }
@@ -81,21 +81,20 @@ bool EncodeRun(UINT codePage, Conversion conversion, std::u16string_view run, st
 
 }  // namespace
 
-AnsiCodePageCodec::AnsiCodePageCodec() : codePage_(GetACP()) {}
-
 Result<std::string> AnsiCodePageCodec::Encode(std::u16string_view text) const {
   const Conversion conversion = ConversionFor(codePage_);
   DWORD error = ERROR_SUCCESS;
   if (conversion == Conversion::kWhole) {
     std::string bytes;
-    if (!EncodeRun(codePage_, conversion, text, bytes, error)) return Refused(codePage_, error);
+    if (!EncodeRun(calls_, codePage_, conversion, text, bytes, error))
+      return Refused(codePage_, error);
     return bytes;
   }
   // Windows itself would write one "?" per surrogate; one per character
   // writes the same bytes as on every other system the panel runs on.
   bool refused = false;
   std::string bytes = EncodeOutsideSurrogates(text, [&](std::u16string_view run, std::string& out) {
-    if (!refused && !EncodeRun(codePage_, conversion, run, out, error)) refused = true;
+    if (!refused && !EncodeRun(calls_, codePage_, conversion, run, out, error)) refused = true;
   });
   if (refused) return Refused(codePage_, error);
   return bytes;
@@ -105,11 +104,11 @@ Result<std::u16string> AnsiCodePageCodec::Decode(std::string_view bytes) const {
   if (bytes.empty()) return std::u16string();
   if (bytes.size() > static_cast<std::size_t>(INT_MAX / 2)) bytes = bytes.substr(0, INT_MAX / 2);
   const int length = static_cast<int>(bytes.size());
-  const int needed = MultiByteToWideChar(codePage_, 0, bytes.data(), length, nullptr, 0);
+  const int needed = calls_.multiByteToWideChar(codePage_, 0, bytes.data(), length, nullptr, 0);
   if (needed <= 0) return Refused(codePage_, GetLastError());
   std::u16string text(static_cast<std::size_t>(needed), u'\0');
-  if (MultiByteToWideChar(codePage_, 0, bytes.data(), length,
-                          reinterpret_cast<wchar_t*>(text.data()), needed) != needed) {
+  if (calls_.multiByteToWideChar(codePage_, 0, bytes.data(), length,
+                                 reinterpret_cast<wchar_t*>(text.data()), needed) != needed) {
     return Refused(codePage_, GetLastError());
   }
   return text;

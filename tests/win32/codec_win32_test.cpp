@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/codec_win32.h"
+#include "tests/win32/win32_test_support.h"
 
 namespace quenzart {
 namespace {
@@ -55,6 +56,19 @@ TEST(Win32CodecTest, DecodesInTheCodePageItIsGiven) {
     ASSERT_TRUE(text.ok()) << c.codePage;
     EXPECT_EQ(text.value(), c.text) << c.codePage;
   }
+}
+
+// On a Windows set to use UTF-8 as its ANSI code page, the codec of the
+// system's code page writes every character whole, calling the conversion as
+// Windows documents it for UTF-8, where Wine would accept any call.
+TEST(Win32CodecTest, TheSystemsCodePageSetToUtf8LosesNothing) {
+  const AnsiCodePageCodec codec(::quenzart::testing::WindowsSetToUtf8());
+  const Result<std::string> bytes = codec.Encode(u"服务器 À \U0001F600");
+  ASSERT_TRUE(bytes.ok()) << ::testing::PrintToString(bytes.failure().reason);
+  EXPECT_EQ(bytes.value(), "\xE6\x9C\x8D\xE5\x8A\xA1\xE5\x99\xA8 \xC3\x80 \xF0\x9F\x98\x80");
+  const Result<std::u16string> text = codec.Decode(bytes.value());
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(text.value(), u"服务器 À \U0001F600");
 }
 
 // A code page that Windows refuses converts nothing, and says why.

@@ -36,6 +36,8 @@ using C = ControlId;
 struct Win32PlatformIn {
   explicit Win32PlatformIn(std::uint32_t codePage, Win32ProcessLauncher::SystemQueries queries = {})
       : codec(codePage), launcher(&StopCommandImageName, queries) {}
+  // The system's ANSI code page, as the given calls answer it.
+  explicit Win32PlatformIn(CodePageCalls system) : codec(system), launcher(&StopCommandImageName) {}
 
   AnsiCodePageCodec codec;
   Win32FileSystem files{codec};
@@ -129,6 +131,23 @@ TEST_F(PanelOverWin32PlatformTest, StartInACodePageTheSystemRefusesWritesNothing
   EXPECT_EQ(ReadFileBytes(directory / "quenzartsrv.conf"), "old config");
   EXPECT_EQ(ReadFileBytes(directory / "quenzartsrv.ini"), "old settings");
   EXPECT_FALSE(fs::exists(directory / "quenzartsrv.record"));
+}
+
+// A Windows 10 or 11 set to use UTF-8 as its ANSI code page: Start writes
+// both files in UTF-8, whole, and launches the server.
+TEST_F(PanelOverWin32PlatformTest, StartOnAWindowsSetToUtf8WritesBothFilesWhole) {
+  CopyRecordingProgram(directory.path(), L"quenzartsrv.exe");
+  view.SetText(C::Text1_0, u"端到端 À");
+  Win32PlatformIn windows(::quenzart::testing::WindowsSetToUtf8());
+  Form1 form(view, program, windows.platform);
+  form.command1_Click();
+  ASSERT_TRUE(program.reports.empty()) << journal.back();
+  EXPECT_TRUE(form.ServerRunning);
+  const std::string name = "\xE7\xAB\xAF\xE5\x88\xB0\xE7\xAB\xAF \xC3\x80";
+  EXPECT_TRUE(ReadFileBytes(directory / "quenzartsrv.ini")
+                  .starts_with("[Last]\r\nServerName=" + name + "\r\n"));
+  EXPECT_TRUE(ReadFileBytes(directory / "quenzartsrv.conf").starts_with("ServerName=" + name));
+  EXPECT_TRUE(ServerStarted());
 }
 
 // A scanner or an indexer that holds the configuration for a moment no

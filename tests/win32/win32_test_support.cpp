@@ -6,6 +6,42 @@
 
 namespace quenzart::testing {
 
+namespace {
+
+UINT WINAPI Utf8AnsiCodePage() {
+  return CP_UTF8;
+}
+
+// WC_ERR_INVALID_CHARS, which Windows Vista brought; the headers of the
+// oldest Windows served do not name it.
+constexpr DWORD kErrorOnInvalidCharacters = 0x80;
+
+int WINAPI DocumentedWideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH wide, int units,
+                                         LPSTR bytes, int size, LPCCH defaultChar,
+                                         LPBOOL usedDefaultChar) {
+  if (codePage == CP_UTF8) {
+    if ((flags & ~kErrorOnInvalidCharacters) != 0) {
+      SetLastError(ERROR_INVALID_FLAGS);
+      return 0;
+    }
+    if (defaultChar != nullptr || usedDefaultChar != nullptr) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+  }
+  return WideCharToMultiByte(codePage, flags, wide, units, bytes, size, defaultChar,
+                             usedDefaultChar);
+}
+
+}  // namespace
+
+CodePageCalls WindowsSetToUtf8() {
+  CodePageCalls calls;
+  calls.ansiCodePage = &Utf8AnsiCodePage;
+  calls.wideCharToMultiByte = &DocumentedWideCharToMultiByte;
+  return calls;
+}
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/win32/codec_win32.h"
 #include "tests/test_support.h"
 
 namespace quenzart::testing {
@@ -25,6 +26,15 @@ std::filesystem::path CopyRecordingProgram(const std::filesystem::path& folder,
 // there (empty when it does not appear within a few seconds).
 std::map<std::string, std::string> WaitForRecord(const std::filesystem::path& folder,
                                                  const std::wstring& name);
+
+// The codec's system calls of a Windows 10 or 11 set to use UTF-8 for its
+// ANSI code page ("Beta: Use Unicode UTF-8 for worldwide language support"),
+// which Wine cannot be set to: GetACP answers 65001, and WideCharToMultiByte
+// refuses what its documentation says UTF-8 does not take. Its page on
+// learn.microsoft.com: for CP_UTF8, dwFlags must be 0 or WC_ERR_INVALID_CHARS
+// (else ERROR_INVALID_FLAGS), and lpDefaultChar and lpUsedDefaultChar must be
+// NULL (else ERROR_INVALID_PARAMETER). Wine converts regardless.
+CodePageCalls WindowsSetToUtf8();
 
 class OwnProcess;
 
