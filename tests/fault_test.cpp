@@ -1,18 +1,19 @@
 // The panel over the real POSIX platform when the system gets in its way: a
 // folder it may not write, folders and mount points where its files go, a
-// server that cannot be run, hostile field values and saved settings that are
-// not what the panel wrote.
+// server that cannot be run, a full disk, hostile field values and saved
+// settings that are not what the panel wrote.
 //
 // Tests often run as root, for whom permission bits stop nothing, so each
-// fault is made real: a read-only bind mount in a private mount namespace, or
-// the unprivileged user "nobody", both in a forked child that reports back
-// what the panel did.
+// fault is made real: a read-only bind mount or a tiny tmpfs in a private
+// mount namespace, or the unprivileged user "nobody", in a forked child that
+// reports back what the panel did.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,7 @@
 #include "platform/utf.h"
 #include "server/command_lines.h"
 #include "tests/fakes.h"
+#include "tests/sample_settings.h"
 #include "tests/test_processes.h"
 #include "tests/test_support.h"
 
@@ -325,6 +327,133 @@ INSTANTIATE_TEST_SUITE_P(
         // Only the rename finds out: the first file is in place by then.
         WriteFaultCase{"SavedSettingsMountPoint", WriteFault::SavedSettingsMountPoint,
                        Report(u"保存文件", "quenzartsrv.ini", ReasonFromErrno(EBUSY)), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A full disk: a tmpfs of a few pages and inodes mounted over the folder in a
+// private mount namespace, filled up to what each case leaves free. Start
+// fails while it creates or writes the new files, before any of them is
+// renamed into place: a tmpfs takes a page for the data at write() and an
+// inode at creation, while its fsync and its rename over an existing file
+// need no room at all, so a full tmpfs cannot stop the replace of the second
+// file after the first (a mount point in the way does that, above).
+struct FullDiskCase {
+  const char* name;
+  unsigned long freePages;   // left free for Start's new files
+  unsigned long freeInodes;  // likewise
+  std::string report;
+};
+
+class FullDiskTest : public FaultTest, public ::testing::WithParamInterface<FullDiskCase> {};
+
+constexpr unsigned long kDiskPages = 8;
+// The folder's own inode, the two old files and the two fillers.
+constexpr unsigned long kInodesInUse = 5;
+const char* const kPageFiller = "filler-pages";
+const char* const kInodeFiller = "filler-inode";
+
+// In the child: the folder as a small tmpfs holding the old files, filled up
+// to the free pages and inodes asked for, and made the current directory.
+std::string MountFullDisk(const fs::path& folder, unsigned long freePages,
+                          unsigned long freeInodes) {
+  if (std::string why = PrivateMounts(); !why.empty()) return why;
+  const std::string options = "size=" + std::to_string(kDiskPages * 4096) +
+                              ",nr_inodes=" + std::to_string(kInodesInUse + freeInodes) +
+                              ",mode=0755";
+  if (mount("quenzart-full-disk", folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
+    return SystemError("mount -t tmpfs");
+  if (chdir(folder.c_str()) != 0) return SystemError("chdir");
+  WriteFileBytes("quenzartsrv.conf", kOldConfig);
+  WriteFileBytes("quenzartsrv.ini", kOldSavedSettings);
+  WriteFileBytes(kInodeFiller, "");
+  struct statvfs disk {};
+  if (statvfs(".", &disk) != 0) return SystemError("statvfs");
+  if (disk.f_bsize != 4096 || disk.f_bavail < freePages)
+    return "the tmpfs counts its room in another way";
+  WriteFileBytes(kPageFiller, std::string((disk.f_bavail - freePages) * disk.f_bsize, '\0'));
+  if (statvfs(".", &disk) != 0) return SystemError("statvfs");
+  if (disk.f_bavail != freePages || disk.f_favail != freeInodes)
+    return "the tmpfs left " + std::to_string(disk.f_bavail) + " pages and " +
+           std::to_string(disk.f_favail) + " inodes free";
+  return "";
+}
+
+TEST_P(FullDiskTest, StartShowsTheFailureOnceKeepsTheOldFilesAndWorksOnceThereIsRoomAgain) {
+  const FullDiskCase& c = GetParam();
+  // The server notes each start in a file of its own, renamed into place whole.
+  InstallServer("#!/bin/sh\necho $$ > '" + (marks / ".start").string() + "-$$' && mv '" +
+                    (marks / ".start").string() + "-$$' '" + (marks / "start").string() + "-$$'\n",
+                fs::perms(0755));
+  // The window of a new panel on a machine whose local address is 10.0.0.5.
+  quenzart::testing::FakeEnvironment environment;
+  view.SetText(C::Text1_5, environment.localIp);
+
+  const ChildReport child = InChild(
+      [&] { return MountFullDisk(work, c.freePages, c.freeInodes); },
+      [&] {
+        NativePlatform native(&StopCommandImageName);
+        Platform& system = native.platform();
+        Platform platform{system.launcher, system.files, system.profile, system.codec, environment};
+        Form1 form(view, program, platform);
+        auto state = [&] {
+          Lines lines;
+          for (const std::string& entry : Entries("."))
+            lines.push_back(entry + ": " +
+                            (entry.starts_with("filler") ? "" : ReadFileBytes(entry)));
+          lines.push_back(form.ServerRunning ? "running" : "stopped");
+          return lines;
+        };
+        const FakeView before = view;
+        journal.clear();
+        form.command1_Click();
+        Lines lines = journal;
+        lines.push_back(view.texts == before.texts && view.selected == before.selected &&
+                                view.disabled == before.disabled &&
+                                view.selection == before.selection
+                            ? "window as it was"
+                            : "window changed");
+        for (const std::string& line : state()) lines.push_back(line);
+
+        // Room again: the same panel starts the server.
+        lines.push_back("room again");
+        fs::remove(kPageFiller);
+        fs::remove(kInodeFiller);
+        program.reports.clear();
+        form.command1_Click();
+        lines.push_back("reports: " + std::to_string(program.reports.size()));
+        for (const std::string& line : state()) lines.push_back(line);
+        return lines;
+      });
+  if (!child.unavailable.empty()) GTEST_SKIP() << "cannot make the fault: " << child.unavailable;
+
+  const std::string oldConfig = "quenzartsrv.conf: " + kOldConfig;
+  const std::string oldSaved = "quenzartsrv.ini: " + kOldSavedSettings;
+  const std::string newConfig =
+      "quenzartsrv.conf: " + std::string(quenzart::testing::kNewWindowConfigBytes);
+  const std::string newSaved =
+      "quenzartsrv.ini: " + std::string(quenzart::testing::kNewWindowSavedSettingsBytes);
+  EXPECT_EQ(child.lines, (Lines{c.report, "window as it was",
+                                "filler-inode: ", "filler-pages: ", oldConfig, oldSaved, "stopped",
+                                "room again", "reports: 0", newConfig, newSaved, "running"}));
+  // One start, the second one: entries named start-PID.
+  auto starts = [&] {
+    std::size_t count = 0;
+    for (const std::string& entry : Entries(marks)) count += entry.starts_with("start-");
+    return count;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return starts() > 0; }, 10s));
+  EXPECT_EQ(starts(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FullDiskTest,
+    ::testing::Values(FullDiskCase{"NoPageForTheConfiguration", 0, 2,
+                                   Report(u"写入文件", "quenzartsrv.conf", u"磁盘空间不足")},
+                      FullDiskCase{"NoPageForTheSavedSettings", 1, 2,
+                                   Report(u"写入文件", "quenzartsrv.ini", u"磁盘空间不足")},
+                      FullDiskCase{"NoInodeForTheConfiguration", 2, 0,
+                                   Report(u"创建文件", "quenzartsrv.conf", u"磁盘空间不足")},
+                      FullDiskCase{"NoInodeForTheSavedSettings", 2, 1,
+                                   Report(u"创建文件", "quenzartsrv.ini", u"磁盘空间不足")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A server program that is there but cannot be run: both files are written,
