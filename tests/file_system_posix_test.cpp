@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -78,6 +79,46 @@ TEST_F(PosixFileSystemTest, AFileNotClosedLeavesTheOldOneAndNoLeftovers) {
   }
   EXPECT_EQ(ReadFileBytes("f.txt"), "old");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"f.txt"}));
+}
+
+// The id of a process that has ended and been reaped.
+pid_t EndedProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+// A panel killed while writing leaves its new file behind. The next file
+// written to that name removes the new files of that name whose writer has
+// ended; those of a running process, of other names and of other forms stay.
+TEST_F(PosixFileSystemTest, NewFilesOfEndedWritersAreRemovedByTheNextFileOfTheirName) {
+  const std::string ended = std::to_string(EndedProcessId());
+  const std::string running = std::to_string(getppid());
+  const std::string own = std::to_string(getpid());
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const std::vector<Case> cases = {
+      {".f.txt.new-" + ended + "-0", true},      {".f.txt.new-" + ended + "-17", true},
+      {".f.txt.new-" + running + "-0", false},   {".f.txt.new-" + own + "-999", false},
+      {".g.txt.new-" + ended + "-0", false},     {".f.txt.new-" + ended, false},
+      {".f.txt.new-" + ended + "-", false},      {".f.txt.new-x" + ended + "-0", false},
+      {".f.txt.new-" + ended + "-0.bak", false}, {"f.txt.new-" + ended + "-0", false},
+  };
+  for (const Case& leftover : cases) WriteFileBytes(leftover.name, "left");
+
+  auto file = files.CreateTextFile(u"f.txt");
+  ASSERT_TRUE(file.ok());
+  ASSERT_FALSE(file.value()->Write(u"new"));
+  ASSERT_FALSE(file.value()->Close());
+
+  EXPECT_EQ(ReadFileBytes("f.txt"), "new");
+  for (const Case& leftover : cases) {
+    EXPECT_EQ(std::filesystem::exists(leftover.name), !leftover.removed) << leftover.name;
+  }
 }
 
 TEST_F(PosixFileSystemTest, ASymbolicLinkIsReplacedAndItsTargetLeftAlone) {

@@ -1,12 +1,15 @@
 #include "platform/posix/file_system_posix.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "platform/posix/error_text.h"
 #include "platform/utf.h"
@@ -20,13 +23,56 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string BaseOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The new file that replaces a target is named ".NAME.new-PID-COUNT": hidden,
+// beside the target, and carrying the id of the process that writes it.
+std::string TemporaryPrefixFor(const std::string& base) {
+  return "." + base + ".new-";
+}
+
 std::string TemporaryNameFor(const std::string& path) {
   static std::atomic<unsigned> counter{0};
   const auto slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  return directory + "." + base + ".new-" + std::to_string(getpid()) + "-" +
+  return directory + TemporaryPrefixFor(BaseOf(path)) + std::to_string(getpid()) + "-" +
          std::to_string(counter++);
+}
+
+// The writer's process id in a new file's name after its prefix ("PID-COUNT"),
+// or 0 when the rest is not of that form.
+pid_t WriterOf(std::string_view rest) {
+  const auto dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return 0;
+  const auto digits = [](std::string_view text) {
+    return text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)) || dash > 9) return 0;
+  return static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+}
+
+// A panel ended before it could rename or remove its new file (killed, or the
+// machine lost power) leaves that file behind. The files of this target whose
+// writer no longer runs are removed, so that they do not pile up; those of a
+// panel still running in the folder, which may be about to rename its file,
+// are left alone. A process that cannot be signalled for want of permission
+// still runs.
+void RemoveLeftoversOf(const std::string& target) {
+  DIR* directory = opendir(DirectoryOf(target).c_str());
+  if (directory == nullptr) return;
+  const std::string prefix = TemporaryPrefixFor(BaseOf(target));
+  while (const dirent* entry = readdir(directory)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix)) continue;
+    const pid_t writer = WriterOf(name.substr(prefix.size()));
+    if (writer <= 0 || writer == getpid()) continue;
+    if (kill(writer, 0) == 0 || errno != ESRCH) continue;
+    unlinkat(dirfd(directory), entry->d_name, 0);
+  }
+  closedir(directory);
 }
 
 class PosixTextFile final : public TextFile {
@@ -101,6 +147,7 @@ Result<std::unique_ptr<TextFile>> PosixFileSystem::CreateTextFile(std::u16string
   // Only the rename would find a folder in the way; say so before writing.
   struct stat existing {};
   if (lstat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return failed(EISDIR);
+  RemoveLeftoversOf(target);
 
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string temporary = TemporaryNameFor(target);

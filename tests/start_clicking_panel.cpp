@@ -1,0 +1,75 @@
+// A panel without a window for the tests of panels killed during a Start and
+// of two panels in one folder: the real platform and Form1 in the current
+// directory, driven through its standard input and output.
+//
+//   start_clicking_panel NAME loop   Start over and over until ended.
+//   start_clicking_panel NAME step   one Start for each byte read; ends at the
+//                                    end of its input.
+//
+// After start-up it writes "loaded " and the server name that it restored,
+// then sets the server name to NAME and the welcome message to one made from
+// it, so that the files of two such panels tell them apart. After each Start
+// it writes "started", or "failed " and what it would have shown the operator,
+// and ends with status 1.
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "panel/form1.h"
+#include "platform/native_platform.h"
+#include "platform/utf.h"
+#include "server/command_lines.h"
+#include "tests/fakes.h"
+
+namespace {
+
+// Unbuffered, so that nothing written is lost when the process is killed.
+void Say(std::string_view line) {
+  std::string text(line);
+  text += '\n';
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t written = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (written <= 0) return;
+    done += static_cast<std::size_t>(written);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace quenzart;
+  using C = ControlId;
+  if (argc != 3 || (std::strcmp(argv[2], "loop") != 0 && std::strcmp(argv[2], "step") != 0)) {
+    Say("usage: start_clicking_panel NAME loop|step");
+    return 2;
+  }
+  const std::u16string name = FromUtf8(argv[1]);
+  const bool loop = std::strcmp(argv[2], "loop") == 0;
+
+  testing::Journal journal;
+  testing::FakeProgram program{journal};
+  testing::FakeView view{journal};
+  NativePlatform native(&StopCommandImageName);
+  Form1 form(view, program, native.platform());
+  form.Load();
+  Say("loaded " + ToUtf8(view.Text(C::Text1_0)));
+
+  view.SetText(C::Text1_0, name);
+  std::u16string welcome;
+  for (int line = 0; line < 20; ++line) welcome += name + u"，欢迎\r\n";
+  view.SetText(C::Text2, welcome + name);
+
+  char byte = 0;
+  while (loop || read(STDIN_FILENO, &byte, 1) == 1) {
+    form.command1_Click();
+    if (!program.reports.empty()) {
+      Say("failed " + ToUtf8(program.reports.back()));
+      return 1;
+    }
+    Say("started");
+  }
+  return 0;
+}
