@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
 
@@ -25,20 +23,28 @@ class ClickingPanel {
   void ClickStart();
   // Closes its input: a panel in step mode ends.
   void CloseInput();
-  // SIGKILL, then reaped.
+  // Ends it at once (SIGKILL; TerminateProcess on Windows) and waits for it.
   void Kill();
-  // Waits for it to end; its exit status, or -1 when a signal ended it.
+  // Waits for it to end; its exit status, or -1 when it was killed.
   int Wait();
-  pid_t pid() const { return pid_; }
 
  private:
-  pid_t pid_ = -1;
-  int input_ = -1;
-  int output_ = -1;
+  struct Process;
+  Process* process_;
   std::string buffered_;
+  // Reads what it has written next into the buffer; false at its end.
+  bool ReadMore();
 };
 
 // The program, built beside the tests.
 std::filesystem::path ClickingPanelPath();
+
+// Puts a server program that ends at once into the folder, where a panel
+// started there finds it first, so that Starts succeed and leave nothing
+// running.
+void PlaceQuickServer(const std::filesystem::path& folder);
+
+// Lets that many microseconds pass.
+void PauseMicroseconds(int microseconds);
 
 }  // namespace quenzart::testing

@@ -1,7 +1,6 @@
 #include "tests/killed_panel_support.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,18 +11,27 @@ namespace quenzart::testing {
 
 namespace fs = std::filesystem;
 
-PanelFolder::PanelFolder() {
-  const char* path = std::getenv("PATH");
-  previousPath_ = path ? path : "";
-  fs::create_directories(work);
-  const fs::path bin = directory / "bin";
-  fs::create_directories(bin);
-  fs::copy_file("/bin/true", bin / "quenzartsrv");
-  setenv("PATH", (bin.string() + ":" + previousPath_).c_str(), 1);
+std::string ClickingPanel::ReadLine() {
+  for (;;) {
+    const auto end = buffered_.find('\n');
+    if (end != std::string::npos) {
+      std::string line = buffered_.substr(0, end);
+      buffered_.erase(0, end + 1);
+      // Windows' C runtime writes its line ends as CR LF.
+      if (line.ends_with('\r')) line.pop_back();
+      return line;
+    }
+    if (!ReadMore()) {
+      std::string rest = std::move(buffered_);
+      buffered_.clear();
+      return rest;
+    }
+  }
 }
 
-PanelFolder::~PanelFolder() {
-  setenv("PATH", previousPath_.c_str(), 1);
+PanelFolder::PanelFolder() {
+  fs::create_directories(work);
+  PlaceQuickServer(work);
 }
 
 void PanelFolder::StartOnceIn(const fs::path& folder, const std::string& name) {
@@ -43,6 +51,7 @@ void PanelFolder::StartOnceIn(const fs::path& folder, const std::string& name) {
 PanelFolder::Bytes PanelFolder::BytesOf(const std::string& name) {
   const fs::path folder = directory / ("reference-" + std::to_string(references_++));
   fs::create_directories(folder);
+  PlaceQuickServer(folder);
   StartOnceIn(folder, name);
   return Bytes{name, ReadFileBytes(folder / "quenzartsrv.conf"),
                ReadFileBytes(folder / "quenzartsrv.ini")};
@@ -63,7 +72,8 @@ std::vector<std::string> PanelFolder::Leftovers() const {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(work)) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with(".") && name.find(".new-") != std::string::npos) names.push_back(name);
+    const bool posixNew = name.starts_with(".") && name.find(".new-") != std::string::npos;
+    if (posixNew || name.starts_with("~qz")) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;

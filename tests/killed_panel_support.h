@@ -9,7 +9,7 @@
 namespace quenzart::testing {
 
 // A folder for panels of the test's own, with a server program that ends at
-// once first on PATH, so that Starts succeed and leave nothing running.
+// once, so that Starts succeed and leave nothing running.
 class PanelFolder {
  public:
   // What a panel that sets the server name to `name` writes in a Start.
@@ -20,7 +20,6 @@ class PanelFolder {
   };
 
   PanelFolder();
-  ~PanelFolder();
   PanelFolder(const PanelFolder&) = delete;
   PanelFolder& operator=(const PanelFolder&) = delete;
 
@@ -33,7 +32,8 @@ class PanelFolder {
   // The name of the panel whose saved settings quenzartsrv.ini holds, or ""
   // when it is neither one's whole bytes.
   std::string SavedBy(const Bytes& one, const Bytes& other) const;
-  // The new files that replace settings files, sorted.
+  // The new files that replace settings files (".NAME.new-..." on POSIX,
+  // "~qz..." on Windows), sorted.
   std::vector<std::string> Leftovers() const;
 
   TemporaryDirectory directory;
@@ -42,7 +42,6 @@ class PanelFolder {
  private:
   void StartOnceIn(const std::filesystem::path& folder, const std::string& name);
 
-  std::string previousPath_;
   int startMicroseconds_ = 1000;
   int references_ = 0;
 };

@@ -2,13 +2,9 @@
 // folder: the settings files stay whole, the next panel restores them and
 // starts, and the new files the killed ones left do not pile up.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "tests/clicking_panel.h"
 #include "tests/killed_panel_support.h"
@@ -20,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::quenzart::testing::ClickingPanel;
 using ::quenzart::testing::PanelFolder;
+using ::quenzart::testing::PauseMicroseconds;
 using ::quenzart::testing::ReadFileBytes;
 
 TEST(KilledPanelTest, FilesStayWholeTheNextPanelRestoresAndLeftoversDoNotPileUp) {
@@ -41,7 +38,7 @@ TEST(KilledPanelTest, FilesStayWholeTheNextPanelRestoresAndLeftoversDoNotPileUp)
     {
       ClickingPanel panel(folder.work, name, "loop");
       ASSERT_EQ(panel.ReadLine(), "loaded " + restored);
-      std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+      PauseMicroseconds(delayMicroseconds(random));
       panel.Kill();
       for (std::string line; !(line = panel.ReadLine()).empty(); ++starts) {
         ASSERT_EQ(line, "started");

@@ -10,9 +10,9 @@
 // then sets the server name to NAME and the welcome message to one made from
 // it, so that the files of two such panels tell them apart. After each Start
 // it writes "started", or "failed " and what it would have shown the operator,
-// and ends with status 1.
-#include <unistd.h>
-
+// and ends with status 1. Started with other arguments (as the tests' server
+// program, which the panel starts with none) it ends at once.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -25,16 +25,11 @@
 
 namespace {
 
-// Unbuffered, so that nothing written is lost when the process is killed.
+// Flushed at once, so that nothing written is lost when the process is killed.
 void Say(std::string_view line) {
-  std::string text(line);
-  text += '\n';
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = write(STDOUT_FILENO, text.data() + done, text.size() - done);
-    if (written <= 0) return;
-    done += static_cast<std::size_t>(written);
-  }
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -62,8 +57,7 @@ int main(int argc, char** argv) {
   for (int line = 0; line < 20; ++line) welcome += name + u"，欢迎\r\n";
   view.SetText(C::Text2, welcome + name);
 
-  char byte = 0;
-  while (loop || read(STDIN_FILENO, &byte, 1) == 1) {
+  while (loop || std::getchar() != EOF) {
     form.command1_Click();
     if (!program.reports.empty()) {
       Say("failed " + ToUtf8(program.reports.back()));
