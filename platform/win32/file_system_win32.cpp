@@ -13,25 +13,88 @@
 namespace quenzart {
 namespace {
 
+// The digits after the prefix when the name has room for the whole id of
+// the writing process: eight digits of it, then four of a count.
+constexpr std::size_t kDigitsWithWriter = 12;
+
+std::size_t BaseStartOf(const std::wstring& target) {
+  const auto separator = target.find_last_of(L"\\/:");
+  return separator == std::wstring::npos ? 0 : separator + 1;
+}
+
 // A new name beside the target, "~qz" and hexadecimal digits, no longer than
-// the target's own name: the digits of this process's id and a count, as
-// many of the lowest as fit (at least one, at most twelve). A name that is
-// taken is tried again with the next count.
+// the target's own name: the digits of this process's id and then of a
+// count, as many of the lowest as fit (at least one, at most twelve). A name
+// that is taken is tried again with the next count. The settings files' names
+// have room for all twelve, which name the writer.
 std::wstring TemporaryNameFor(const std::wstring& target) {
   static std::atomic<unsigned> counter{0};
-  const auto separator = target.find_last_of(L"\\/:");
-  const std::size_t baseStart = separator == std::wstring::npos ? 0 : separator + 1;
+  const std::size_t baseStart = BaseStartOf(target);
   const std::size_t baseLength = target.size() - baseStart;
   const std::size_t prefixLength = kTemporaryFilePrefix.size();
-  const std::size_t digits =
-      std::clamp<std::size_t>(baseLength > prefixLength ? baseLength - prefixLength : 1, 1, 12);
-  const std::uint64_t value = (std::uint64_t{GetCurrentProcessId()} << 24) ^ counter++;
+  const std::size_t digits = std::clamp<std::size_t>(
+      baseLength > prefixLength ? baseLength - prefixLength : 1, 1, kDigitsWithWriter);
+  const std::uint64_t value = (std::uint64_t{GetCurrentProcessId()} << 16) | (counter++ & 0xFFFF);
   std::wstring name = target.substr(0, baseStart);
   name += kTemporaryFilePrefix;
   for (std::size_t digit = digits; digit-- > 0;) {
     name += L"0123456789abcdef"[(value >> (4 * digit)) & 0xF];
   }
   return name;
+}
+
+// The id of the process that wrote a new file of this name, or 0 when the
+// name is not one that names its writer.
+DWORD WriterOf(std::wstring_view name) {
+  if (!name.starts_with(kTemporaryFilePrefix)) return 0;
+  const std::wstring_view digits = name.substr(kTemporaryFilePrefix.size());
+  if (digits.size() != kDigitsWithWriter) return 0;
+  DWORD writer = 0;
+  for (std::size_t index = 0; index < digits.size(); ++index) {
+    const wchar_t digit = digits[index];
+    int value = 0;
+    if (digit >= L'0' && digit <= L'9') {
+      value = digit - L'0';
+    } else if (digit >= L'a' && digit <= L'f') {
+      value = digit - L'a' + 10;
+    } else {
+      return 0;
+    }
+    if (index < 8) writer = (writer << 4) | static_cast<DWORD>(value);
+  }
+  return writer;
+}
+
+// Whether the process of this id has ended. Windows refuses to open one that
+// is not there (ERROR_INVALID_PARAMETER); one it will not let us open,
+// another user's or a protected one (ERROR_ACCESS_DENIED), still runs.
+bool ProcessEnded(DWORD id) {
+  const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+  if (process == nullptr) return GetLastError() != ERROR_ACCESS_DENIED;
+  const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return ended;
+}
+
+// A panel ended before it could move or delete its new file (ended from the
+// task manager, or the machine lost power) leaves that file behind. The new
+// files in the target's folder whose writer has ended are deleted, so that
+// they do not pile up. Those of a panel still running in the folder, which
+// may be about to move its file, are left to it; a file that another program
+// holds open stays until the next time.
+void RemoveLeftoversBeside(const std::wstring& target) {
+  const std::wstring folder = target.substr(0, BaseStartOf(target));
+  const std::wstring pattern = folder + std::wstring(kTemporaryFilePrefix) + L"*";
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    const DWORD writer = WriterOf(found.cFileName);
+    if (writer == 0 || writer == GetCurrentProcessId() || !ProcessEnded(writer)) continue;
+    DeleteFileW((folder + found.cFileName).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
 }
 
 // Why a move over the target was refused. Windows says "access denied" both
@@ -154,6 +217,7 @@ Result<std::unique_ptr<TextFile>> Win32FileSystem::CreateTextFile(std::u16string
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return failed(ERROR_DIRECTORY);
   }
+  RemoveLeftoversBeside(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::wstring temporary = TemporaryNameFor(target);
     // No sharing: nobody reads the text before it is complete.

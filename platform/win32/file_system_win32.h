@@ -23,7 +23,11 @@ struct FileNamingCalls {
 // target's own name (unless that is shorter than four characters), so that a
 // folder whose path leaves just room for the target, within the MAX_PATH
 // that Windows holds every name to, has room for it too. Its prefix marks it
-// as the panel's own.
+// as the panel's own. Where the name has room (the settings files' names
+// have), its digits carry the id of the process that writes it: creating a
+// file deletes the new files beside it whose writer has ended (a panel ended
+// while writing), so that none pile up, and leaves those of a panel still
+// running in the folder to it.
 class Win32FileSystem final : public FileSystem {
  public:
   using NamingCalls = FileNamingCalls;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <set>
 
@@ -119,6 +120,62 @@ TEST_F(Win32FilesTest, TheNewFileIsNamedAsThePanelsOwn) {
   EXPECT_LE(names[0].size(), std::wstring(L"quenzartsrv.ini").size());
   EXPECT_EQ(names[0].find_first_not_of(L"0123456789abcdef", kTemporaryFilePrefix.size()),
             std::wstring::npos);
+  // Its first eight digits are the writer's process id.
+  EXPECT_EQ(std::stoul(names[0].substr(kTemporaryFilePrefix.size(), 8), nullptr, 16),
+            GetCurrentProcessId());
+}
+
+// The name of a new file of the settings files written by that process.
+std::wstring NewFileNameOf(DWORD writer, unsigned count) {
+  std::wstring name(kTemporaryFilePrefix);
+  const std::uint64_t value = (std::uint64_t{writer} << 16) | (count & 0xFFFF);
+  for (int shift = 44; shift >= 0; shift -= 4) name += L"0123456789abcdef"[(value >> shift) & 0xF];
+  return name;
+}
+
+// A panel ended while writing leaves its new file behind. The next file
+// written deletes those beside it whose writer has ended or is not there;
+// those of a running process (another panel, which may be about to move its
+// file), of this process, held open by another program, or of a name too
+// short to say its writer stay, and nothing fails for them.
+TEST_F(Win32FilesTest, NewFilesOfEndedWritersAreDeletedByTheNextFileWritten) {
+  const fs::path elsewhere = directory / "holders";
+  fs::create_directory(elsewhere);
+  WriteFileBytes(elsewhere / "held", "");
+  // Its handle, held until the end, keeps its id from going to another process.
+  auto ended = HoldFile(elsewhere, elsewhere / "held", 0ms);
+  ASSERT_TRUE(ended->EndsWithin(10s));
+  auto running = HoldFile(elsewhere, elsewhere / "held", 30s);
+  // Windows' process ids are multiples of four: this one is no process.
+  const DWORD none = 0xFFFFFFF0;
+  struct Case {
+    std::wstring name;
+    bool deleted;
+  };
+  const std::vector<Case> cases = {
+      {NewFileNameOf(ended->id(), 0), true},
+      {NewFileNameOf(ended->id(), 0xBEEF), true},
+      {NewFileNameOf(none, 1), true},
+      {NewFileNameOf(running->id(), 0), false},
+      {NewFileNameOf(GetCurrentProcessId(), 0x7777), false},
+      {NewFileNameOf(none, 2) + L"0", false},
+      {NewFileNameOf(none, 3).substr(0, 10), false},
+      {L"~qz" + std::wstring(L"fffffff0000g"), false},
+      {L"~QZfffffff00004", false},
+  };
+  for (const Case& leftover : cases) WriteFileBytes(directory.path() / leftover.name, "left");
+  const std::wstring heldOpen = NewFileNameOf(none, 5);
+  WriteFileBytes(directory.path() / heldOpen, "left");
+  auto holder = HoldFile(elsewhere, directory.path() / heldOpen, 30s);
+
+  ASSERT_EQ(Save(u"quenzartsrv.ini", {u"new"}), std::nullopt);
+
+  EXPECT_EQ(ReadFileBytes(directory / "quenzartsrv.ini"), "new");
+  for (const Case& leftover : cases) {
+    EXPECT_EQ(fs::exists(directory.path() / leftover.name), !leftover.deleted)
+        << fs::path(leftover.name).string();
+  }
+  EXPECT_TRUE(fs::exists(directory.path() / heldOpen));
 }
 
 TEST_F(Win32FilesTest, SavedFileHoldsTheCodePageBytesExactly) {
