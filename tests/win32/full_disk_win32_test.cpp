@@ -40,8 +40,8 @@ using ::quenzart::testing::WriteFileBytes;
 using C = ControlId;
 using Lines = std::vector<std::string>;
 
-// The folder that full_disk_win32.sh mounts the disk on, and a disk larger
-// than this is not one the test may fill: it empties the folder.
+// The folder that full_disk_win32.sh mounts the disk on, and the largest
+// disk that the test fills: it empties the folder.
 const fs::path kDiskFolderName = "full-disk";
 constexpr ULONGLONG kLargestDisk = 64ull << 20;
 const fs::path kPageFiller = "filler-pages";
@@ -135,12 +135,15 @@ struct FullDiskCase {
 class FullDiskTest : public ::testing::TestWithParam<FullDiskCase> {
  protected:
   void SetUp() override {
-    const Disk disk = CurrentDisk();
-    if (fs::current_path().filename() != kDiskFolderName || disk.total == 0 ||
-        disk.total > kLargestDisk) {
-      GTEST_SKIP() << "the current folder is not on a small disk of its own: "
-                      "full_disk_win32.sh runs this test on one";
+    if (fs::current_path().filename() != kDiskFolderName) {
+      GTEST_SKIP() << "full_disk_win32.sh runs this test in a folder on a small disk of its own";
     }
+    // Run there, a disk that cannot be measured or is not small is a failure:
+    // the test would show nothing.
+    const Disk disk = CurrentDisk();
+    ASSERT_TRUE(disk.total > 0 && disk.total <= kLargestDisk && disk.cluster > 0)
+        << "the disk of the current folder: " << disk.total << " bytes in clusters of "
+        << disk.cluster;
     for (const std::string& name : Entries()) fs::remove_all(name);
     CopyRecordingProgram(fs::current_path(), L"quenzartsrv.exe");
   }
