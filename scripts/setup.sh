@@ -11,6 +11,7 @@ QUENZART_PACKAGES=(
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
+  xvfb xdotool curl iproute2  # scripts/soak: the window clicked, the status page read
 )
 
 # What the running panel needs beyond the build: xdg-open for the status page.
