@@ -14,8 +14,9 @@
 //   close                  WM_CLOSE to the window; wait for the panel to end
 //   quit
 
-#include <tlhelp32.h>
 #include <windows.h>
+// tlhelp32.h needs windows.h before it.
+#include <tlhelp32.h>
 
 #include <chrono>
 #include <cstdio>
