@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/test_support.h"
+
 extern char** environ;
 
 namespace quenzart::testing {
@@ -27,6 +29,25 @@ std::filesystem::path ClickingPanelPath() {
 
 void PlaceQuickServer(const std::filesystem::path& folder) {
   std::filesystem::copy_file("/bin/true", folder / "quenzartsrv");
+}
+
+// A detached server is no child of the test: its program file, one of the
+// copies under the folder, tells it.
+void WaitForQuickServers(const std::filesystem::path& folder) {
+  const auto anyRuns = [&] {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      const auto program = std::filesystem::read_symlink(entry.path() / "exe", error);
+      if (!error && program.parent_path().parent_path() == folder &&
+          program.filename() == "quenzartsrv") {
+        return true;
+      }
+    }
+    return false;
+  };
+  WaitUntil([&] { return !anyRuns(); }, std::chrono::seconds(10));
 }
 
 void PauseMicroseconds(int microseconds) {
@@ -100,6 +121,9 @@ void ClickingPanel::Kill() {
   if (process_->pid <= 0) return;
   kill(process_->pid, SIGKILL);
   Wait();
+  // What it wrote is in the pipe now; a server it started may hold the
+  // pipe's other end for longer.
+  fcntl(process_->output, F_SETFL, fcntl(process_->output, F_GETFL) | O_NONBLOCK);
 }
 
 int ClickingPanel::Wait() {

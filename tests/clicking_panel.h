@@ -10,7 +10,7 @@ namespace quenzart::testing {
 // reaps it.
 class ClickingPanel {
  public:
-  // mode is "loop" or "step" (see start_clicking_panel.cpp).
+  // mode is "loop" or "step" (see start_clicking_panel.cpp); name is ASCII.
   ClickingPanel(const std::filesystem::path& directory, const std::string& name,
                 const std::string& mode);
   ~ClickingPanel();
@@ -23,15 +23,19 @@ class ClickingPanel {
   void ClickStart();
   // Closes its input: a panel in step mode ends.
   void CloseInput();
-  // Ends it at once (SIGKILL; TerminateProcess on Windows) and waits for it.
+  // Ends it at once (SIGKILL; TerminateProcess on Windows) and waits for
+  // it. ReadLine then gives what it wrote before, and "" at its end, without
+  // waiting for a server it started, which may share its output.
   void Kill();
-  // Waits for it to end; its exit status, or -1 when it was killed.
+  // Waits for it to end; its exit status. On Windows, then ends the servers
+  // it started that are still there (Wine may leave one hanging).
   int Wait();
 
  private:
   struct Process;
   Process* process_;
   std::string buffered_;
+  bool killed_ = false;
   // Reads what it has written next into the buffer; false at its end.
   bool ReadMore();
 };
@@ -43,6 +47,10 @@ std::filesystem::path ClickingPanelPath();
 // started there finds it first, so that Starts succeed and leave nothing
 // running.
 void PlaceQuickServer(const std::filesystem::path& folder);
+
+// Waits until no quick server placed under the folder runs any more, so that
+// none outlives the test (on Windows, ClickingPanel::Wait ends them).
+void WaitForQuickServers(const std::filesystem::path& folder);
 
 // Lets that many microseconds pass.
 void PauseMicroseconds(int microseconds);

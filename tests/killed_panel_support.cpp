@@ -34,6 +34,10 @@ PanelFolder::PanelFolder() {
   PlaceQuickServer(work);
 }
 
+PanelFolder::~PanelFolder() {
+  WaitForQuickServers(directory.path());
+}
+
 void PanelFolder::StartOnceIn(const fs::path& folder, const std::string& name) {
   ClickingPanel panel(folder, name, "step");
   const std::string loaded = panel.ReadLine();

@@ -20,6 +20,7 @@ class PanelFolder {
   };
 
   PanelFolder();
+  ~PanelFolder();
   PanelFolder(const PanelFolder&) = delete;
   PanelFolder& operator=(const PanelFolder&) = delete;
 

@@ -21,9 +21,9 @@ using ::quenzart::testing::ReadFileBytes;
 
 TEST(KilledPanelTest, FilesStayWholeTheNextPanelRestoresAndLeftoversDoNotPileUp) {
   PanelFolder folder;
-  const PanelFolder::Bytes first = folder.BytesOf("甲");
-  const PanelFolder::Bytes second = folder.BytesOf("乙");
-  folder.StartOnce("甲");
+  const PanelFolder::Bytes first = folder.BytesOf("Jia");
+  const PanelFolder::Bytes second = folder.BytesOf("Yi");
+  folder.StartOnce("Jia");
 
   std::mt19937 random(std::random_device{}());
   // Up to about two Starts' time: the kill falls before, within and after the
@@ -31,7 +31,7 @@ TEST(KilledPanelTest, FilesStayWholeTheNextPanelRestoresAndLeftoversDoNotPileUp)
   std::uniform_int_distribution<int> delayMicroseconds(0, 2 * folder.StartMicroseconds());
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    const std::string name = round % 2 == 0 ? "乙" : "甲";
+    const std::string name = round % 2 == 0 ? "Yi" : "Jia";
     const std::string restored = folder.SavedBy(first, second);
     ASSERT_FALSE(restored.empty()) << "quenzartsrv.ini is neither panel's whole file";
     int starts = 0;
@@ -58,7 +58,7 @@ TEST(KilledPanelTest, FilesStayWholeTheNextPanelRestoresAndLeftoversDoNotPileUp)
   // The next panel restores, starts, and leaves nothing behind.
   const std::string restored = folder.SavedBy(first, second);
   ASSERT_FALSE(restored.empty());
-  ClickingPanel next(folder.work, "甲", "step");
+  ClickingPanel next(folder.work, "Jia", "step");
   ASSERT_EQ(next.ReadLine(), "loaded " + restored);
   next.ClickStart();
   ASSERT_EQ(next.ReadLine(), "started");

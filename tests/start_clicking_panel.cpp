@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     Say("usage: start_clicking_panel NAME loop|step");
     return 2;
   }
+  // ASCII, the same in every code page.
   const std::u16string name = FromUtf8(argv[1]);
   const bool loop = std::strcmp(argv[2], "loop") == 0;
 

@@ -18,8 +18,8 @@ using ::quenzart::testing::ReadFileBytes;
 
 TEST(TwoPanelsTest, StartsAtTheSameMomentLeaveOnePanelsWholeFiles) {
   PanelFolder folder;
-  const PanelFolder::Bytes first = folder.BytesOf("甲");
-  const PanelFolder::Bytes second = folder.BytesOf("乙");
+  const PanelFolder::Bytes first = folder.BytesOf("Jia");
+  const PanelFolder::Bytes second = folder.BytesOf("Yi");
 
   ClickingPanel one(folder.work, first.name, "step");
   ClickingPanel other(folder.work, second.name, "step");

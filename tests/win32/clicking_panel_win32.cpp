@@ -1,0 +1,153 @@
+#include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
+
+#include <stdexcept>
+
+#include "tests/clicking_panel.h"
+#include "tests/win32/win32_test_support.h"
+
+namespace quenzart::testing {
+
+struct ClickingPanel::Process {
+  HANDLE process = nullptr;
+  DWORD id = 0;
+  HANDLE input = nullptr;
+  HANDLE output = nullptr;
+};
+
+std::filesystem::path ClickingPanelPath() {
+  return TestProgramFolder() / "start_clicking_panel.exe";
+}
+
+// The panel program itself, which ends at once when started as the server is.
+void PlaceQuickServer(const std::filesystem::path& folder) {
+  std::filesystem::copy_file(ClickingPanelPath(), folder / "quenzartsrv.exe");
+}
+
+// Ends the servers that a panel of this id started and that are still there,
+// so that no process of that name outlives the test; they end by themselves
+// soon. Under Wine, a server whose panel was terminated while creating it
+// hangs before it starts, unseen by the process list and out of the test's
+// reach: the prefix's wineserver -k at the end of the run ends it.
+void EndServersStartedBy(DWORD panel) {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more;
+       more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ParentProcessID != panel || lstrcmpiW(entry.szExeFile, L"quenzartsrv.exe") != 0) {
+      continue;
+    }
+    const HANDLE server = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
+    if (server == nullptr) continue;
+    TerminateProcess(server, 1);
+    WaitForSingleObject(server, 10000);
+    CloseHandle(server);
+  }
+  CloseHandle(snapshot);
+}
+
+void WaitForQuickServers(const std::filesystem::path&) {}
+
+// Sleep counts in whole milliseconds, and often more: the time is watched.
+void PauseMicroseconds(int microseconds) {
+  LARGE_INTEGER frequency{};
+  LARGE_INTEGER start{};
+  LARGE_INTEGER now{};
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  const LONGLONG ticks = frequency.QuadPart * microseconds / 1000000;
+  do {
+    QueryPerformanceCounter(&now);
+  } while (now.QuadPart - start.QuadPart < ticks);
+}
+
+ClickingPanel::ClickingPanel(const std::filesystem::path& directory, const std::string& name,
+                             const std::string& mode)
+    : process_(new Process) {
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE childInput = nullptr;
+  HANDLE childOutput = nullptr;
+  if (!CreatePipe(&childInput, &process_->input, &inheritable, 0) ||
+      !CreatePipe(&process_->output, &childOutput, &inheritable, 0)) {
+    throw std::runtime_error("CreatePipe failed");
+  }
+  // The test's own ends stay with the test, so that a panel sees the end of
+  // its input when the test closes it.
+  SetHandleInformation(process_->input, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(process_->output, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = childInput;
+  startup.hStdOutput = childOutput;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  const std::wstring program = ClickingPanelPath().wstring();
+  // The name and mode are ASCII: the panel program reads its arguments in
+  // the ANSI code page.
+  std::wstring commandLine = L"\"" + program + L"\" " + std::wstring(name.begin(), name.end()) +
+                             L" " + std::wstring(mode.begin(), mode.end());
+  PROCESS_INFORMATION started{};
+  const BOOL ok =
+      CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                     nullptr, directory.wstring().c_str(), &startup, &started);
+  CloseHandle(childInput);
+  CloseHandle(childOutput);
+  if (!ok) throw std::runtime_error("cannot start the panel program");
+  CloseHandle(started.hThread);
+  process_->process = started.hProcess;
+  process_->id = started.dwProcessId;
+}
+
+ClickingPanel::~ClickingPanel() {
+  Kill();
+  CloseInput();
+  if (process_->output != nullptr) CloseHandle(process_->output);
+  delete process_;
+}
+
+bool ClickingPanel::ReadMore() {
+  char chunk[4096];
+  DWORD got = 0;
+  DWORD available = 0;
+  if (killed_ && (!PeekNamedPipe(process_->output, nullptr, 0, nullptr, &available, nullptr) ||
+                  available == 0)) {
+    return false;
+  }
+  if (!ReadFile(process_->output, chunk, sizeof chunk, &got, nullptr) || got == 0) return false;
+  buffered_.append(chunk, got);
+  return true;
+}
+
+void ClickingPanel::ClickStart() {
+  const char byte = 's';
+  DWORD written = 0;
+  WriteFile(process_->input, &byte, 1, &written, nullptr);
+}
+
+void ClickingPanel::CloseInput() {
+  if (process_->input != nullptr) CloseHandle(process_->input);
+  process_->input = nullptr;
+}
+
+void ClickingPanel::Kill() {
+  if (process_->process == nullptr) return;
+  TerminateProcess(process_->process, 1);
+  Wait();
+  killed_ = true;
+}
+
+int ClickingPanel::Wait() {
+  if (process_->process == nullptr) return -1;
+  WaitForSingleObject(process_->process, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process_->process, &code);
+  CloseHandle(process_->process);
+  process_->process = nullptr;
+  EndServersStartedBy(process_->id);
+  return static_cast<int>(code);
+}
+
+}  // namespace quenzart::testing
