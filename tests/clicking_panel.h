@@ -49,7 +49,7 @@ std::filesystem::path ClickingPanelPath();
 void PlaceQuickServer(const std::filesystem::path& folder);
 
 // Waits until no quick server placed under the folder runs any more, so that
-// none outlives the test (on Windows, ClickingPanel::Wait ends them).
+// none outlives the test (on Windows it ends those the panels started).
 void WaitForQuickServers(const std::filesystem::path& folder);
 
 // Lets that many microseconds pass.

@@ -2,6 +2,7 @@
 // After windows.h, which it needs.
 #include <tlhelp32.h>
 
+#include <set>
 #include <stdexcept>
 
 #include "tests/clicking_panel.h"
@@ -25,31 +26,51 @@ void PlaceQuickServer(const std::filesystem::path& folder) {
   std::filesystem::copy_file(ClickingPanelPath(), folder / "quenzartsrv.exe");
 }
 
-// Ends the servers that a panel of this id started and that are still there,
-// so that no process of that name outlives the test; they end by themselves
-// soon. Under Wine, a server whose panel was terminated while creating it
-// hangs before it starts, unseen by the process list and out of the test's
-// reach: the prefix's wineserver -k at the end of the run ends it.
-void EndServersStartedBy(DWORD panel) {
+namespace {
+
+// The ids of every panel this test has started.
+std::set<DWORD>& PanelIds() {
+  static std::set<DWORD> ids;
+  return ids;
+}
+
+// Ends the servers that the panels of these ids started and that are still
+// there; whether there was one.
+bool EndServersStartedBy(const std::set<DWORD>& panels) {
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return;
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  bool found = false;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
   for (BOOL more = Process32FirstW(snapshot, &entry); more;
        more = Process32NextW(snapshot, &entry)) {
-    if (entry.th32ParentProcessID != panel || lstrcmpiW(entry.szExeFile, L"quenzartsrv.exe") != 0) {
+    if (panels.count(entry.th32ParentProcessID) == 0 ||
+        lstrcmpiW(entry.szExeFile, L"quenzartsrv.exe") != 0) {
       continue;
     }
     const HANDLE server = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
     if (server == nullptr) continue;
+    found = true;
     TerminateProcess(server, 1);
     WaitForSingleObject(server, 10000);
     CloseHandle(server);
   }
   CloseHandle(snapshot);
+  return found;
 }
 
-void WaitForQuickServers(const std::filesystem::path&) {}
+}  // namespace
+
+// The servers end by themselves soon. Under Wine, though, one whose panel was
+// terminated while creating it hangs before it starts, and shows in the
+// process list only a while later: the list is looked at until it has shown
+// none of them for half a second.
+void WaitForQuickServers(const std::filesystem::path&) {
+  for (int quiet = 0; quiet < 5;) {
+    quiet = EndServersStartedBy(PanelIds()) ? 0 : quiet + 1;
+    Sleep(100);
+  }
+}
 
 // Sleep counts in whole milliseconds, and often more: the time is watched.
 void PauseMicroseconds(int microseconds) {
@@ -99,6 +120,7 @@ ClickingPanel::ClickingPanel(const std::filesystem::path& directory, const std::
   CloseHandle(started.hThread);
   process_->process = started.hProcess;
   process_->id = started.dwProcessId;
+  PanelIds().insert(started.dwProcessId);
 }
 
 ClickingPanel::~ClickingPanel() {
@@ -146,7 +168,7 @@ int ClickingPanel::Wait() {
   GetExitCodeProcess(process_->process, &code);
   CloseHandle(process_->process);
   process_->process = nullptr;
-  EndServersStartedBy(process_->id);
+  EndServersStartedBy({process_->id});
   return static_cast<int>(code);
 }
 
