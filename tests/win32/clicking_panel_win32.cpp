@@ -2,8 +2,10 @@
 // After windows.h, which it needs.
 #include <tlhelp32.h>
 
+#include <cstdio>
 #include <set>
 #include <stdexcept>
+#include <string>
 
 #include "tests/clicking_panel.h"
 #include "tests/win32/win32_test_support.h"
@@ -110,13 +112,24 @@ ClickingPanel::ClickingPanel(const std::filesystem::path& directory, const std::
   // the ANSI code page.
   std::wstring commandLine = L"\"" + program + L"\" " + std::wstring(name.begin(), name.end()) +
                              L" " + std::wstring(mode.begin(), mode.end());
+  // Wine now and then refuses a start right after a panel was terminated in
+  // the middle of starting its server; a few more tries, each refusal said,
+  // keep that from failing the test while a lasting refusal still does.
   PROCESS_INFORMATION started{};
-  const BOOL ok =
-      CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                     nullptr, directory.wstring().c_str(), &startup, &started);
+  std::string refusals;
+  BOOL ok = FALSE;
+  for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
+    ok = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                        CREATE_NO_WINDOW, nullptr, directory.wstring().c_str(), &startup, &started);
+    if (!ok) {
+      refusals += " " + std::to_string(GetLastError());
+      std::fprintf(stderr, "starting the panel program was refused (error%s)\n", refusals.c_str());
+      Sleep(200);
+    }
+  }
   CloseHandle(childInput);
   CloseHandle(childOutput);
-  if (!ok) throw std::runtime_error("cannot start the panel program");
+  if (!ok) throw std::runtime_error("cannot start the panel program (errors" + refusals + ")");
   CloseHandle(started.hThread);
   process_->process = started.hProcess;
   process_->id = started.dwProcessId;
