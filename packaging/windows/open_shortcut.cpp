@@ -17,21 +17,13 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include "platform/win32/win32_text.h"
+
 #include <cstdio>
 #include <cwchar>
 #include <string>
 
 namespace {
-
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                      nullptr, nullptr);
-  return bytes;
-}
 
 int Fail(const char* step, DWORD error) {
   std::fprintf(stderr, "open-shortcut: %s failed (error %lu)\n", step,
@@ -128,8 +120,8 @@ int wmain(int argc, wchar_t** argv) {
   const HRESULT read = ReadShortcut(argv[1], shortcut);
   CoUninitialize();
   if (FAILED(read)) return Fail("reading the shortcut", static_cast<DWORD>(read));
-  std::printf("target=%s\nfolder=%s\n", Utf8(shortcut.target).c_str(),
-              Utf8(shortcut.folder).c_str());
+  std::printf("target=%s\nfolder=%s\n", quenzart::Utf8FromWide(shortcut.target).c_str(),
+              quenzart::Utf8FromWide(shortcut.folder).c_str());
   std::fflush(stdout);
 
   std::wstring commandLine = L"\"" + shortcut.target + L"\"";

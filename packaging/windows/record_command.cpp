@@ -5,21 +5,11 @@
 
 #include <windows.h>
 
+#include "platform/win32/win32_text.h"
+
 #include <string>
 
-namespace {
-
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                      nullptr, nullptr);
-  return bytes;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int wmain() {
   wchar_t recordPath[MAX_PATH] = {};
@@ -27,7 +17,7 @@ int wmain() {
   const HANDLE record = CreateFileW(recordPath, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (record == INVALID_HANDLE_VALUE) return 1;
-  const std::string line = Utf8(GetCommandLineW()) + "\n";
+  const std::string line = quenzart::Utf8FromWide(GetCommandLineW()) + "\n";
   DWORD written = 0;
   const bool ok =
       WriteFile(record, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&

@@ -12,6 +12,8 @@
 // that long after its record is written.
 
 #include <windows.h>
+
+#include "platform/win32/win32_text.h"
 // CommandLineToArgvW.
 #include <shellapi.h>
 
@@ -19,16 +21,6 @@
 #include <string>
 
 namespace {
-
-std::string ToUtf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length,
-                      nullptr, nullptr);
-  return bytes;
-}
 
 std::wstring OwnPath() {
   wchar_t path[MAX_PATH * 4];
@@ -85,9 +77,9 @@ int main() {
 
   const std::string record = "flags=" + std::to_string(startup.dwFlags) + "\n" +
                              "show=" + std::to_string(startup.wShowWindow) + "\n" +
-                             "cwd=" + ToUtf8(std::wstring(folder, folderLength)) + "\n" +
-                             "cmd=" + ToUtf8(commandLine) + "\n" + "path=" + ToUtf8(OwnPath()) +
-                             "\n";
+                             "cwd=" + quenzart::Utf8FromWide(std::wstring(folder, folderLength)) +
+                             "\n" + "cmd=" + quenzart::Utf8FromWide(commandLine) + "\n" +
+                             "path=" + quenzart::Utf8FromWide(OwnPath()) + "\n";
   // Written under another name first, so that a reader never sees half of it.
   const std::wstring name = OwnName();
   const std::wstring partial = name + L".record-partial";
