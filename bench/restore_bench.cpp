@@ -125,9 +125,10 @@ PairedSamples RunRestoreBench(const std::string& directory, const std::string& b
       const Clock::time_point start = Clock::now();
       form.Load();
       total += MillisecondsSince(start);
-      if (view.Text(ControlId::Text1_0) != expected.ServerName ||
-          view.Text(ControlId::Text1_8) != expected.MinPing ||
-          !view.IsSelected(ControlId::Option3_4) || !view.IsSelected(ControlId::Option2)) {
+      if (view.Text(ControlId::ServerNameBox) != expected.ServerName ||
+          view.Text(ControlId::MaxPingBox) != expected.MinPing ||
+          !view.IsSelected(ControlId::SpeedClass20Fps) ||
+          !view.IsSelected(ControlId::InternetOption)) {
         throw std::runtime_error("the restore did not restore the saved settings");
       }
     }

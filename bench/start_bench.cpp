@@ -112,7 +112,7 @@ PairedSamples RunStartBench(const std::string& directory, int pairs) {
   auto product = [&] {
     journal.clear();
     const Clock::time_point start = Clock::now();
-    form.command1_Click();
+    form.Click(ControlId::StartButton);
     const double elapsed = MillisecondsSince(start);
     if (!program.reports.empty()) {
       throw std::runtime_error("Start failed: " + testing::Narrow(program.reports.front()));

@@ -4,23 +4,27 @@
 
 namespace quenzart {
 
-// The controls of the main window. Arrays keep their indices in the name:
-// Text1_5 is Text1(5). The gaps in the indices are the window's own.
+// The controls of the main window, named for what they are. The window's own
+// names and indices (Text1(4) for the port box) are columns of its layout table.
 // clang-format off
 enum class ControlId : std::uint8_t {
-  Label1_0, Text1_0, Label1_1, Text1_1, Label1_2, Text1_2, Label1_3, Text1_3,
-  Label1_4, Text1_4, Label1_6, Text1_5, Label1_7, Text1_8,
-  Frame1, Option1, Option2,
-  Frame2, Text3, Label2, Text4, Label3,
-  Label1_8, Text2,
-  Frame3, Option3_0, Option3_1, Option3_2, Option3_3, Option3_4, Option3_5, Option3_6,
-  Label4, command1, command2, Command5, Command3, command4,
+  ServerNameLabel, ServerNameBox, LocationLabel, LocationBox, HomePageLabel, HomePageBox,
+  MaxUsersLabel, MaxUsersBox, PortLabel, PortBox, ServerIpLabel, ServerIpBox,
+  MaxPingLabel, MaxPingBox,
+  ConnectionTypeFrame, LanOption, InternetOption,
+  MessageLimitFrame, FloodSecondsBox, FloodSecondsLabel, FloodCountBox, FloodCountLabel,
+  WelcomeMessageLabel, WelcomeMessageBox,
+  SpeedClassFrame, SpeedClassOff, SpeedClass10Fps, SpeedClass12Fps, SpeedClass15Fps,
+  SpeedClass20Fps, SpeedClass30Fps, SpeedClass60Fps,
+  StatusLine, StartButton, StopButton, StatusPageButton, AboutButton, ExitButton,
 };
 // clang-format on
 
+// The speed-class buttons in the order of their index, 0..6.
 inline constexpr ControlId kSpeedClassOptions[] = {
-    ControlId::Option3_0, ControlId::Option3_1, ControlId::Option3_2, ControlId::Option3_3,
-    ControlId::Option3_4, ControlId::Option3_5, ControlId::Option3_6,
+    ControlId::SpeedClassOff,   ControlId::SpeedClass10Fps, ControlId::SpeedClass12Fps,
+    ControlId::SpeedClass15Fps, ControlId::SpeedClass20Fps, ControlId::SpeedClass30Fps,
+    ControlId::SpeedClass60Fps,
 };
 
 }  // namespace quenzart

@@ -30,17 +30,17 @@ struct RestoreStep {
 // The lookups of the start-up restore, in order. Three ask for "last" in small
 // letters; section names match whatever their case.
 constexpr RestoreStep kRestoreSteps[] = {
-    {u"Last", u"ServerName", Restore::Text, C::Text1_0},
-    {u"Last", u"Location", Restore::Text, C::Text1_1},
-    {u"Last", u"URL", Restore::Text, C::Text1_2},
-    {u"Last", u"MaxUsers", Restore::Text, C::Text1_3},
-    {u"Last", u"Port", Restore::Text, C::Text1_4},
-    {u"Last", u"MinPing", Restore::Text, C::Text1_8},
-    {u"last", u"FloodMsgTime", Restore::Text, C::Text3},
-    {u"Last", u"FloodMsgNb", Restore::Text, C::Text4},
-    {u"last", u"MaxConnSet", Restore::SpeedClass, C::Option3_0},
-    {u"Last", u"Public", Restore::ConnectionType, C::Option2},
-    {u"last", u"MotdLine", Restore::WelcomeMessage, C::Text2},
+    {u"Last", u"ServerName", Restore::Text, C::ServerNameBox},
+    {u"Last", u"Location", Restore::Text, C::LocationBox},
+    {u"Last", u"URL", Restore::Text, C::HomePageBox},
+    {u"Last", u"MaxUsers", Restore::Text, C::MaxUsersBox},
+    {u"Last", u"Port", Restore::Text, C::PortBox},
+    {u"Last", u"MinPing", Restore::Text, C::MaxPingBox},
+    {u"last", u"FloodMsgTime", Restore::Text, C::FloodSecondsBox},
+    {u"Last", u"FloodMsgNb", Restore::Text, C::FloodCountBox},
+    {u"last", u"MaxConnSet", Restore::SpeedClass, C::SpeedClassOff},
+    {u"Last", u"Public", Restore::ConnectionType, C::InternetOption},
+    {u"last", u"MotdLine", Restore::WelcomeMessage, C::WelcomeMessageBox},
 };
 
 }  // namespace
@@ -49,7 +49,7 @@ Form1::Form1(Form1View& view, ProgramControl& program, Platform& platform)
     : view_(view), program_(program), platform_(platform) {}
 
 void Form1::Load() {
-  view_.SetText(C::Text1_5, platform_.environment.LocalIP());
+  view_.SetText(C::ServerIpBox, platform_.environment.LocalIP());
   if (!platform_.files.FileExists(kSavedSettingsFileName)) return;
 
   for (const RestoreStep& step : kRestoreSteps) {
@@ -70,7 +70,7 @@ void Form1::Load() {
         break;
       case Restore::ConnectionType:
         if (const auto number = ParseDecimalNumber(value)) {
-          view_.Select(*number == 1 ? C::Option2 : C::Option1);
+          view_.Select(*number == 1 ? C::InternetOption : C::LanOption);
         }
         break;
       case Restore::WelcomeMessage:
@@ -91,27 +91,27 @@ void Form1::EndSession() {
 
 void Form1::Click(ControlId control) {
   switch (control) {
-    case C::command1:
-      command1_Click();
+    case C::StartButton:
+      StartServer();
       break;
-    case C::command2:
-      command2_Click();
+    case C::StopButton:
+      StopServer();
       break;
-    case C::Command3:
-      Command3_Click();
+    case C::AboutButton:
+      ShowAbout();
       break;
-    case C::command4:
-      command4_Click();
+    case C::ExitButton:
+      Exit();
       break;
-    case C::Command5:
-      Command5_Click();
+    case C::StatusPageButton:
+      OpenStatusPage();
       break;
     default:
       break;
   }
 }
 
-void Form1::command1_Click() {
+void Form1::StartServer() {
   const PanelSettings settings = ReadSettings();
   if (auto failure = WriteSettingsFiles(settings, platform_.files)) {
     program_.ReportFailure(DescribeFailure(*failure));
@@ -127,10 +127,10 @@ void Form1::command1_Click() {
   // always the text after its last line break.
   const std::u16string& message = settings.WelcomeMessage;
   const std::size_t lastLength = SplitWelcomeMessage(message).back().size();
-  view_.SetSelection(C::Text2, message.size() - lastLength, lastLength);
+  view_.SetSelection(C::WelcomeMessageBox, message.size() - lastLength, lastLength);
 }
 
-void Form1::command2_Click() {
+void Form1::StopServer() {
   if (auto failure = platform_.launcher.Launch(kStopCommandLine, ShowMode::Hide)) {
     program_.ReportFailure(DescribeFailure(*failure));
     return;
@@ -138,16 +138,16 @@ void Form1::command2_Click() {
   EnterStoppedState();
 }
 
-void Form1::Command3_Click() {
+void Form1::ShowAbout() {
   view_.ShowAboutWindow();
 }
 
-void Form1::command4_Click() {
+void Form1::Exit() {
   EndProgram(true);
 }
 
-void Form1::Command5_Click() {
-  const std::u16string port = view_.Text(C::Text1_4);
+void Form1::OpenStatusPage() {
+  const std::u16string port = view_.Text(C::PortBox);
   const std::u16string line = StatusCommandLine(platform_.environment.LocalIP(), port);
   if (auto failure = platform_.launcher.Launch(line, ShowMode::ShowMinimized)) {
     program_.ReportFailure(DescribeFailure(*failure));
@@ -156,40 +156,40 @@ void Form1::Command5_Click() {
 
 PanelSettings Form1::ReadSettings() const {
   PanelSettings settings;
-  settings.ServerName = view_.Text(C::Text1_0);
-  settings.Location = view_.Text(C::Text1_1);
-  settings.URL = view_.Text(C::Text1_2);
-  settings.MaxUsers = view_.Text(C::Text1_3);
-  settings.Port = view_.Text(C::Text1_4);
-  settings.Public = view_.IsSelected(C::Option2);
-  settings.IP = view_.Text(C::Text1_5);
-  settings.FloodMsgNb = view_.Text(C::Text4);
-  settings.FloodMsgTime = view_.Text(C::Text3);
-  settings.MinPing = view_.Text(C::Text1_8);
+  settings.ServerName = view_.Text(C::ServerNameBox);
+  settings.Location = view_.Text(C::LocationBox);
+  settings.URL = view_.Text(C::HomePageBox);
+  settings.MaxUsers = view_.Text(C::MaxUsersBox);
+  settings.Port = view_.Text(C::PortBox);
+  settings.Public = view_.IsSelected(C::InternetOption);
+  settings.IP = view_.Text(C::ServerIpBox);
+  settings.FloodMsgNb = view_.Text(C::FloodCountBox);
+  settings.FloodMsgTime = view_.Text(C::FloodSecondsBox);
+  settings.MinPing = view_.Text(C::MaxPingBox);
   for (int index = 0; index < 7; ++index) {
     if (view_.IsSelected(kSpeedClassOptions[index])) {
       settings.MaxConnSet = index;
       break;
     }
   }
-  settings.WelcomeMessage = view_.Text(C::Text2);
+  settings.WelcomeMessage = view_.Text(C::WelcomeMessageBox);
   return settings;
 }
 
 void Form1::EnterRunningState() {
-  view_.SetEnabled(C::command1, false);
-  view_.SetEnabled(C::command2, true);
-  view_.SetEnabled(C::Command5, true);
+  view_.SetEnabled(C::StartButton, false);
+  view_.SetEnabled(C::StopButton, true);
+  view_.SetEnabled(C::StatusPageButton, true);
   ServerRunning = true;
-  view_.SetCaption(C::Label4, kRunningCaption);
+  view_.SetCaption(C::StatusLine, kRunningCaption);
 }
 
 void Form1::EnterStoppedState() {
   ServerRunning = false;
-  view_.SetCaption(C::Label4, kStoppedCaption);
-  view_.SetEnabled(C::command1, true);
-  view_.SetEnabled(C::command2, false);
-  view_.SetEnabled(C::Command5, false);
+  view_.SetCaption(C::StatusLine, kStoppedCaption);
+  view_.SetEnabled(C::StartButton, true);
+  view_.SetEnabled(C::StopButton, false);
+  view_.SetEnabled(C::StatusPageButton, false);
 }
 
 // Exit and closing: stop a server the panel started, then end. Runs once, so

@@ -28,20 +28,19 @@ class Form1 {
   // server is not shown, since nothing may hold up the end.
   void EndSession();
 
-  // A click of a button of the window, handed to that button's handler;
+  // A click of a button of the window, the one way into its handler;
   // controls without one ignore it.
   void Click(ControlId control);
-
-  void command1_Click();  // 服务启动: write both files, launch the server
-  void command2_Click();  // 服务停止: stop the server
-  void Command3_Click();  // 关于: show the About window
-  void command4_Click();  // 退出: stop a running server and end the program
-  void Command5_Click();  // 查看服务器状态: open the status page
 
   // The panel's own record of having started the server and not yet stopped it.
   bool ServerRunning = false;
 
  private:
+  void StartServer();     // 服务启动: write both files, launch the server
+  void StopServer();      // 服务停止: stop the server
+  void ShowAbout();       // 关于: show the About window
+  void Exit();            // 退出: stop a running server and end the program
+  void OpenStatusPage();  // 查看服务器状态: open the status page
   PanelSettings ReadSettings() const;
   void EnterRunningState();
   void EnterStoppedState();

@@ -6,10 +6,16 @@
 
 namespace quenzart {
 
-// The controls of the About window. Its frames and labels share their names
-// with controls of the main window but are its own; its button is Command1
-// with a capital C.
-enum class AboutControlId : std::uint8_t { Frame1, Label1, Frame2, Label2, Label3, Command1 };
+// The controls of the About window. Its own names (Frame1, Label1, ...,
+// Command1) are a column of its layout table.
+enum class AboutControlId : std::uint8_t {
+  MakersFrame,
+  MakersLabel,
+  ContactFrame,
+  MailLabel,
+  PhoneLabel,
+  OkButton
+};
 
 using AboutControlLayout = ControlLayoutOf<AboutControlId>;
 using AboutWindowLayout = WindowLayoutOf<AboutControlId>;

@@ -69,11 +69,11 @@ TEST_F(EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
   form.Load();
   const int port = quenzart::testing::FreeLoopbackPort();
   const std::string portText = std::to_string(port);
-  view.SetText(C::Text1_4, std::u16string(portText.begin(), portText.end()));
-  view.SetText(C::Text1_0, u"端到端");
-  view.SetText(C::Text2, u"第一行\r\nsecond");
+  view.SetText(C::PortBox, std::u16string(portText.begin(), portText.end()));
+  view.SetText(C::ServerNameBox, u"端到端");
+  view.SetText(C::WelcomeMessageBox, u"第一行\r\nsecond");
 
-  form.command1_Click();
+  form.Click(ControlId::StartButton);
   ASSERT_TRUE(program.reports.empty()) << journal.back();
   EXPECT_TRUE(form.ServerRunning);
   EXPECT_TRUE(ReadFileBytes(work / "quenzartsrv.ini")
@@ -88,10 +88,10 @@ TEST_F(EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
   EXPECT_NE(page.find("端到端"), std::string::npos);
   EXPECT_NE(page.find("第一行"), std::string::npos);
 
-  form.command2_Click();
+  form.Click(ControlId::StopButton);
   EXPECT_TRUE(program.reports.empty());
   EXPECT_FALSE(form.ServerRunning);
-  EXPECT_EQ(view.texts.at(C::Label4), u"Quenzart服务器端已停止运行");
+  EXPECT_EQ(view.texts.at(C::StatusLine), u"Quenzart服务器端已停止运行");
   EXPECT_TRUE(WaitUntil([&] { return quenzart::testing::ProcessGone(server); }, 5s));
   EXPECT_TRUE(WaitUntil([&] { return !fs::exists(work / "quenzartsrv.pid"); }, 5s));
 }
@@ -99,12 +99,12 @@ TEST_F(EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
 TEST_F(EndToEndTest, ServerThatEndsAtOnceLeavesTheRunningStateAndStopFindsNothing) {
   NativePlatform native(&StopCommandImageName);
   Form1 form(view, program, native.platform());
-  view.SetText(C::Text1_4, u"not a port");
-  form.command1_Click();
+  view.SetText(C::PortBox, u"not a port");
+  form.Click(ControlId::StartButton);
   EXPECT_TRUE(program.reports.empty());
   EXPECT_TRUE(form.ServerRunning);
   EXPECT_TRUE(WaitUntil([&] { return quenzart::testing::FindStandIns().empty(); }, 5s));
-  form.command2_Click();
+  form.Click(ControlId::StopButton);
   EXPECT_TRUE(program.reports.empty());
   EXPECT_FALSE(form.ServerRunning);
 }
@@ -113,7 +113,7 @@ TEST_F(EndToEndTest, MissingServerProgramIsShownAndTheFilesStayWritten) {
   fs::remove(bin / "quenzartsrv");
   NativePlatform native(&StopCommandImageName);
   Form1 form(view, program, native.platform());
-  form.command1_Click();
+  form.Click(ControlId::StartButton);
   ASSERT_EQ(program.reports.size(), 1u);
   EXPECT_EQ(program.reports[0], u"无法启动程序“quenzartsrv.exe”：找不到该程序。");
   EXPECT_FALSE(form.ServerRunning);
@@ -128,16 +128,16 @@ TEST_F(EndToEndTest, AFreshPanelShowsTheValuesOfTheLastStartInAnyFolder) {
   // Every value differs from the window's defaults, so a value that is not
   // restored shows.
   const std::pair<C, std::u16string> typed[] = {
-      {C::Text1_0, u"名字"},
-      {C::Text1_1, u"北京"},
-      {C::Text1_2, u"http://example.org/"},
-      {C::Text1_3, u"7"},
-      {C::Text1_4, u"not a port"},
-      {C::Text1_5, u"192.0.2.1"},  // not restored: always the local address
-      {C::Text1_8, u"150"},
-      {C::Text3, u"9"},
-      {C::Text4, u"4"},
-      {C::Text2, u"欢迎\r\n\r\n再见"}};
+      {C::ServerNameBox, u"名字"},
+      {C::LocationBox, u"北京"},
+      {C::HomePageBox, u"http://example.org/"},
+      {C::MaxUsersBox, u"7"},
+      {C::PortBox, u"not a port"},
+      {C::ServerIpBox, u"192.0.2.1"},  // not restored: always the local address
+      {C::MaxPingBox, u"150"},
+      {C::FloodSecondsBox, u"9"},
+      {C::FloodCountBox, u"4"},
+      {C::WelcomeMessageBox, u"欢迎\r\n\r\n再见"}};
   NativePlatform native(&StopCommandImageName);
   for (const char* folder : {"work", "서버", "เซิร์ฟเวอร์ 🖥"}) {
     const fs::path here = directory / fs::u8path(folder);
@@ -147,24 +147,24 @@ TEST_F(EndToEndTest, AFreshPanelShowsTheValuesOfTheLastStartInAnyFolder) {
       FakeView first(journal);
       Form1 form(first, program, native.platform());
       for (const auto& [id, text] : typed) first.SetText(id, text);
-      first.Select(C::Option1);
-      first.Select(C::Option3_5);
-      form.command1_Click();
+      first.Select(C::LanOption);
+      first.Select(C::SpeedClass30Fps);
+      form.Click(ControlId::StartButton);
       ASSERT_TRUE(program.reports.empty()) << folder;
     }
     FakeView second(journal);
     Form1 restored(second, program, native.platform());
     restored.Load();
     for (const auto& [id, text] : typed) {
-      if (id == C::Text1_5) {
+      if (id == C::ServerIpBox) {
         EXPECT_NE(second.texts.at(id), text) << folder;
       } else {
         EXPECT_EQ(second.texts.at(id), text) << folder << " " << quenzart::testing::Named(id);
       }
     }
-    EXPECT_TRUE(second.IsSelected(C::Option1)) << folder;
-    EXPECT_TRUE(second.IsSelected(C::Option3_5)) << folder;
-    EXPECT_FALSE(second.IsSelected(C::Option3_0)) << folder;
+    EXPECT_TRUE(second.IsSelected(C::LanOption)) << folder;
+    EXPECT_TRUE(second.IsSelected(C::SpeedClass30Fps)) << folder;
+    EXPECT_FALSE(second.IsSelected(C::SpeedClassOff)) << folder;
   }
 }
 

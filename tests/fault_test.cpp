@@ -219,7 +219,7 @@ class FaultTest : public ::testing::Test {
     NativePlatform native(&StopCommandImageName);
     Form1 form(view, program, native.platform());
     journal.clear();
-    form.command1_Click();
+    form.Click(ControlId::StartButton);
     Lines lines = journal;
     lines.push_back(form.ServerRunning ? "running" : "stopped");
     return lines;
@@ -385,7 +385,7 @@ TEST_P(FullDiskTest, StartShowsTheFailureOnceKeepsTheOldFilesAndWorksOnceThereIs
                 fs::perms(0755));
   // The window of a new panel on a machine whose local address is 10.0.0.5.
   quenzart::testing::FakeEnvironment environment;
-  view.SetText(C::Text1_5, environment.localIp);
+  view.SetText(C::ServerIpBox, environment.localIp);
 
   const ChildReport child = InChild(
       [&] { return MountFullDisk(work, c.freePages, c.freeInodes); },
@@ -404,7 +404,7 @@ TEST_P(FullDiskTest, StartShowsTheFailureOnceKeepsTheOldFilesAndWorksOnceThereIs
         };
         const FakeView before = view;
         journal.clear();
-        form.command1_Click();
+        form.Click(ControlId::StartButton);
         Lines lines = journal;
         lines.push_back(view.texts == before.texts && view.selected == before.selected &&
                                 view.disabled == before.disabled &&
@@ -418,7 +418,7 @@ TEST_P(FullDiskTest, StartShowsTheFailureOnceKeepsTheOldFilesAndWorksOnceThereIs
         fs::remove(kPageFiller);
         fs::remove(kInodeFiller);
         program.reports.clear();
-        form.command1_Click();
+        form.Click(ControlId::StartButton);
         lines.push_back("reports: " + std::to_string(program.reports.size()));
         for (const std::string& line : state()) lines.push_back(line);
         return lines;
@@ -531,21 +531,22 @@ TEST_F(FaultTest, ShellSyntaxInEveryFieldIsPlainTextAndRunsNothing) {
       "a;touch pwned1|touch pwned2&touch pwned3 $(touch pwned4) `touch pwned5` \"q\" 'r' \\ "
       ">pwned6 <in";
   const std::u16string text = FromUtf8(hostile);
-  for (const C box : {C::Text1_0, C::Text1_1, C::Text1_2, C::Text1_3, C::Text1_4, C::Text1_5,
-                      C::Text1_8, C::Text3, C::Text4, C::Text2}) {
+  for (const C box : {C::ServerNameBox, C::LocationBox, C::HomePageBox, C::MaxUsersBox, C::PortBox,
+                      C::ServerIpBox, C::MaxPingBox, C::FloodSecondsBox, C::FloodCountBox,
+                      C::WelcomeMessageBox}) {
     view.SetText(box, text);
   }
 
   NativePlatform native(&StopCommandImageName);
   Form1 form(view, program, native.platform());
-  form.command1_Click();
+  form.Click(ControlId::StartButton);
   EXPECT_TRUE(program.reports.empty()) << ToUtf8(program.reports.front());
-  form.Command5_Click();
+  form.Click(ControlId::StatusPageButton);
   EXPECT_TRUE(program.reports.empty());
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(marks / "opened"); }, 5s));
   // The server ends at once over a port that is no number.
   EXPECT_TRUE(WaitUntil([&] { return quenzart::testing::FindStandIns().empty(); }, 5s));
-  form.command2_Click();
+  form.Click(ControlId::StopButton);
   EXPECT_TRUE(program.reports.empty());
 
   const std::string ip = ToUtf8(native.platform().environment.LocalIP());
@@ -601,12 +602,12 @@ TEST_F(FaultTest, CharactersOutsideTheCodePageAreWrittenAsQuestionMarks) {
   const std::u16string name =
       std::u16string(u"服务器한😀x") + char16_t(0xD800) + u"y\uFFFD€\U000E0041";
   const std::u16string message = std::u16string(u"a") + char16_t(0xD83D) + u"\r\n한b";
-  view.SetText(C::Text1_0, name);
-  view.SetText(C::Text2, message);
+  view.SetText(C::ServerNameBox, name);
+  view.SetText(C::WelcomeMessageBox, message);
   NativePlatform native(&StopCommandImageName);
   {
     Form1 form(view, program, native.platform());
-    form.command1_Click();
+    form.Click(ControlId::StartButton);
     ASSERT_TRUE(program.reports.empty()) << ToUtf8(program.reports.front());
   }
 
@@ -626,8 +627,8 @@ TEST_F(FaultTest, CharactersOutsideTheCodePageAreWrittenAsQuestionMarks) {
   FakeView restored(journal);
   Form1 next(restored, program, native.platform());
   next.Load();
-  EXPECT_EQ(restored.texts.at(C::Text1_0), u"服务器??x?y?€?");
-  EXPECT_EQ(restored.texts.at(C::Text2), u"a?\r\n?b");
+  EXPECT_EQ(restored.texts.at(C::ServerNameBox), u"服务器??x?y?€?");
+  EXPECT_EQ(restored.texts.at(C::WelcomeMessageBox), u"a?\r\n?b");
 }
 
 // Saved settings that the panel did not write, or that were damaged, are
@@ -638,7 +639,7 @@ struct DamagedFile {
   const char* name;
   std::string bytes;
   std::vector<std::pair<C, std::u16string>> expected;
-  std::vector<C> selected = {C::Option2, C::Option3_0};  // as the window opens
+  std::vector<C> selected = {C::InternetOption, C::SpeedClassOff};  // as the window opens
 };
 
 std::string Junk(std::size_t size) {
@@ -680,23 +681,27 @@ TEST_F(FaultTest, DamagedSavedSettingsRestoreSaneValues) {
   const DamagedFile files[] = {
       {"binary junk",
        Junk(100000) + "\r\n[Last]\r\nPort=27888\r\n",
-       {{C::Text1_4, u"27888"}, {C::Text1_0, u""}}},
+       {{C::PortBox, u"27888"}, {C::ServerNameBox, u""}}},
       {"invalid double-byte sequences",
        "[Last]\r\nServerName=\x81\x20\xFF\xA1\r\nLocation=\xB1\xB1\xBE\xA9\r\nURL="
        "\x80\xA1\r\nMotdLine=\xB0",
-       {{C::Text1_0, u"? ??"}, {C::Text1_1, u"北京"}, {C::Text1_2, u"€?"}, {C::Text2, u"?"}}},
+       {{C::ServerNameBox, u"? ??"},
+        {C::LocationBox, u"北京"},
+        {C::HomePageBox, u"€?"},
+        {C::WelcomeMessageBox, u"?"}}},
       {"UTF-16 with its mark",
        Utf16Le(
            u"[Last]\r\nServerName=欢迎\r\nMaxConnSet=3\r\nPublic=0\r\nMotdLine=第一行@第二行@\r\n"),
-       {{C::Text1_0, u"欢迎"}, {C::Text2, u"第一行\r\n第二行"}},
-       {C::Option1, C::Option3_3}},
+       {{C::ServerNameBox, u"欢迎"}, {C::WelcomeMessageBox, u"第一行\r\n第二行"}},
+       {C::LanOption, C::SpeedClass15Fps}},
       {"UTF-16 big-endian, which is not read as UTF-16",
        Utf16Le(u"[Last]\r\nServerName=欢迎\r\n", /*bigEndian=*/true),
-       {{C::Text1_0, u""}}},
-      {"a 50 MB line", LongLine(), {{C::Text2, LongLineMessage()}, {C::Text1_4, u"1"}}},
+       {{C::ServerNameBox, u""}}},
+      {"a 50 MB line", LongLine(), {{C::WelcomeMessageBox, LongLineMessage()}, {C::PortBox, u"1"}}},
   };
-  const C singleLine[] = {C::Text1_0, C::Text1_1, C::Text1_2, C::Text1_3, C::Text1_4,
-                          C::Text1_5, C::Text1_8, C::Text3,   C::Text4};
+  const C singleLine[] = {C::ServerNameBox, C::LocationBox,     C::HomePageBox,
+                          C::MaxUsersBox,   C::PortBox,         C::ServerIpBox,
+                          C::MaxPingBox,    C::FloodSecondsBox, C::FloodCountBox};
   const Cp936Codec codec;
   NativePlatform native(&StopCommandImageName);
   for (const DamagedFile& file : files) {
@@ -716,7 +721,7 @@ TEST_F(FaultTest, DamagedSavedSettingsRestoreSaneValues) {
     }
     // The welcome message: its lines, each "@" of the stored value a CR LF.
     std::u16string stored;
-    const std::u16string& message = restored.texts.at(C::Text2);
+    const std::u16string& message = restored.texts.at(C::WelcomeMessageBox);
     for (std::size_t i = 0; i < message.size(); ++i) {
       const bool lineBreak = message.compare(i, 2, u"\r\n") == 0;
       stored += lineBreak ? u'@' : message[i];

@@ -71,22 +71,25 @@ namespace key_table {
 
 using C = ControlId;
 
-inline constexpr C kConnectionOptions[] = {C::Option1, C::Option2};
+inline constexpr C kConnectionOptions[] = {C::LanOption, C::InternetOption};
 
 // Tab stops in tab index order; a frame stands for its selected option.
 inline constexpr C kTabStops[] = {
-    C::Text1_0,  C::Text1_1,  C::Text1_2,  C::Text1_3,  C::Text1_4,  C::Frame1,
-    C::Text1_5,  C::Text1_8,  C::Frame3,   C::Text2,    C::Text3,    C::Text4,
-    C::command4, C::Command3, C::command2, C::command1, C::Command5,
+    C::ServerNameBox,    C::LocationBox,         C::HomePageBox,     C::MaxUsersBox,
+    C::PortBox,          C::ConnectionTypeFrame, C::ServerIpBox,     C::MaxPingBox,
+    C::SpeedClassFrame,  C::WelcomeMessageBox,   C::FloodSecondsBox, C::FloodCountBox,
+    C::ExitButton,       C::AboutButton,         C::StopButton,      C::StartButton,
+    C::StatusPageButton,
 };
 
 inline bool IsDisabledIn(PanelState state, C button) {
-  return state == PanelState::Initial ? button == C::command2 || button == C::Command5
-                                      : button == C::command1;
+  return state == PanelState::Initial ? button == C::StopButton || button == C::StatusPageButton
+                                      : button == C::StartButton;
 }
 
 inline std::vector<C> OptionsOf(C frame) {
-  if (frame == C::Frame1) return {std::begin(kConnectionOptions), std::end(kConnectionOptions)};
+  if (frame == C::ConnectionTypeFrame)
+    return {std::begin(kConnectionOptions), std::end(kConnectionOptions)};
   return {std::begin(kSpeedClassOptions), std::end(kSpeedClassOptions)};
 }
 
@@ -95,10 +98,12 @@ inline std::vector<C> OptionsOf(C frame) {
 inline std::vector<C> TabCycle(PanelState state, C focused) {
   std::vector<C> cycle;
   for (const C stop : kTabStops) {
-    if (stop == C::Frame1 || stop == C::Frame3) {
+    if (stop == C::ConnectionTypeFrame || stop == C::SpeedClassFrame) {
       const std::vector<C> options = OptionsOf(stop);
       const bool holdsFocus = std::find(options.begin(), options.end(), focused) != options.end();
-      cycle.push_back(holdsFocus ? focused : stop == C::Frame1 ? C::Option2 : C::Option3_0);
+      cycle.push_back(holdsFocus                       ? focused
+                      : stop == C::ConnectionTypeFrame ? C::InternetOption
+                                                       : C::SpeedClassOff);
     } else if (!IsDisabledIn(state, stop)) {
       cycle.push_back(stop);
     }
@@ -117,29 +122,29 @@ inline KeyOutcome ClickOf(PanelState state, C button) {
   const std::string stop = "launch ntsd -noshell -c q -pn quenzartsrv.exe mode 0";
   KeyOutcome click{button, std::nullopt, u"", {}, false, state};
   switch (button) {
-    case C::command1:
+    case C::StartButton:
       // Start: the server is launched; Start is disabled, and the focus moves
       // on in tab order past Stop and the status button, still disabled then.
       click.effects = {"launch quenzartsrv.exe mode 0"};
       click.stateAfter = PanelState::Running;
-      click.focus = C::Text1_0;
+      click.focus = C::ServerNameBox;
       break;
-    case C::command2:
+    case C::StopButton:
       // Stop: the server is stopped; the focus moves on to Start.
       click.effects = {stop};
       click.stateAfter = PanelState::Initial;
-      click.focus = C::command1;
+      click.focus = C::StartButton;
       break;
-    case C::Command5:
+    case C::StatusPageButton:
       // The status page, minimized.
       click.effects = {"launch explorer.exe http://10.0.0.5:27888 mode 2"};
       break;
-    case C::Command3:
+    case C::AboutButton:
       // About: its window opens with the focus on its OK.
       click.aboutOpens = true;
       click.focus = std::nullopt;
       break;
-    case C::command4:
+    case C::ExitButton:
       // Exit: the server is stopped if it runs, and the program ends (which
       // the recording fakes only note).
       click.effects =
@@ -159,7 +164,7 @@ inline KeyOutcome OutcomeOf(PanelState state, C control, Key key) {
     case Key::Escape:
       break;
     case Key::Enter:
-      if (control == C::Text2) outcome.typed = u"\r\n";
+      if (control == C::WelcomeMessageBox) outcome.typed = u"\r\n";
       break;
     case Key::Tab:
     case Key::ShiftTab:

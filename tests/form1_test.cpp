@@ -46,31 +46,32 @@ class Form1Test : public ::testing::Test {
     return fake.journal;
   }
   Journal Start() {
-    return Run([&] { form.command1_Click(); });
+    return Run([&] { form.Click(ControlId::StartButton); });
   }
 };
 
 TEST_F(Form1Test, StartWritesFilesThenLaunchesThenEntersTheRunningState) {
-  view.SetText(C::Text1_5, u"10.0.0.5");
+  view.SetText(C::ServerIpBox, u"10.0.0.5");
   EXPECT_EQ(Start(),
             Concat({kWriteBothFiles, {kStartServer}, kEnterRunningState, {"select text 7+0"}}));
   EXPECT_TRUE(form.ServerRunning);
-  EXPECT_TRUE(view.disabled.count(C::command1));
-  EXPECT_FALSE(view.disabled.count(C::command2));
-  EXPECT_FALSE(view.disabled.count(C::Command5));
+  EXPECT_TRUE(view.disabled.count(C::StartButton));
+  EXPECT_FALSE(view.disabled.count(C::StopButton));
+  EXPECT_FALSE(view.disabled.count(C::StatusPageButton));
   EXPECT_EQ(fake.files.closed.at(u"quenzartsrv.conf"), quenzart::testing::kNewWindowConfig);
   EXPECT_EQ(fake.files.closed.at(u"quenzartsrv.ini"), quenzart::testing::kNewWindowSavedSettings);
 }
 
 TEST_F(Form1Test, StartReadsEveryFieldAtTheClick) {
   const std::pair<C, std::u16string> fields[] = {
-      {C::Text1_0, u"name"},     {C::Text1_1, u"here"}, {C::Text1_2, u"http://h"},
-      {C::Text1_3, u"9"},        {C::Text1_4, u"1234"}, {C::Text1_5, u"1.2.3.4"},
-      {C::Text1_8, u"77"},       {C::Text3, u"8"},      {C::Text4, u"6"},
-      {C::Text2, u"hi\r\nthere"}};
+      {C::ServerNameBox, u"name"},   {C::LocationBox, u"here"},
+      {C::HomePageBox, u"http://h"}, {C::MaxUsersBox, u"9"},
+      {C::PortBox, u"1234"},         {C::ServerIpBox, u"1.2.3.4"},
+      {C::MaxPingBox, u"77"},        {C::FloodSecondsBox, u"8"},
+      {C::FloodCountBox, u"6"},      {C::WelcomeMessageBox, u"hi\r\nthere"}};
   for (const auto& [id, text] : fields) view.SetText(id, text);
-  view.Select(C::Option1);
-  view.Select(C::Option3_6);
+  view.Select(C::LanOption);
+  view.Select(C::SpeedClass60Fps);
   Start();
   EXPECT_EQ(fake.files.closed.at(u"quenzartsrv.conf"),
             u"ServerName=name\r\nLocation=here\r\nURL=http://h\r\nMaxUsers=9\r\nPort=1234\r\n"
@@ -85,7 +86,7 @@ TEST_F(Form1Test, FailedWritingLaunchesNothingAndKeepsTheState) {
   EXPECT_EQ(Start(), (Journal{"create quenzartsrv.conf", "create quenzartsrv.ini",
                               "report 无法创建文件“quenzartsrv.ini”：文件系统是只读的。"}));
   EXPECT_FALSE(form.ServerRunning);
-  EXPECT_FALSE(view.disabled.count(C::command1));
+  EXPECT_FALSE(view.disabled.count(C::StartButton));
 }
 
 TEST_F(Form1Test, FailedLaunchLeavesFilesWrittenAndTheStateAsItWas) {
@@ -95,15 +96,16 @@ TEST_F(Form1Test, FailedLaunchLeavesFilesWrittenAndTheStateAsItWas) {
                     {kStartServer, "report 无法启动程序“quenzartsrv.exe”：找不到该程序。"}}));
   EXPECT_EQ(fake.files.closed.size(), 2u);
   EXPECT_FALSE(form.ServerRunning);
-  EXPECT_EQ(view.texts.at(C::Label4), u"");
+  EXPECT_EQ(view.texts.at(C::StatusLine), u"");
   EXPECT_EQ(view.selection, (std::pair<std::size_t, std::size_t>{0, 0}));
 }
 
 TEST_F(Form1Test, StopLaunchesTheStopCommandThenEntersTheStoppedState) {
   Start();
-  EXPECT_EQ(Run([&] { form.command2_Click(); }), Concat({{kStopServer}, kEnterStoppedState}));
+  EXPECT_EQ(Run([&] { form.Click(ControlId::StopButton); }),
+            Concat({{kStopServer}, kEnterStoppedState}));
   EXPECT_FALSE(form.ServerRunning);
-  EXPECT_EQ(view.texts.at(C::Label4), u"Quenzart服务器端已停止运行");
+  EXPECT_EQ(view.texts.at(C::StatusLine), u"Quenzart服务器端已停止运行");
 }
 
 TEST_F(Form1Test, ExitAndClosingStopTheServerOnlyWhenItRuns) {
@@ -126,13 +128,13 @@ TEST_F(Form1Test, ExitAndClosingStopTheServerOnlyWhenItRuns) {
     FakePlatform platform;
     FakeView window(platform.journal);
     Form1 panel(window, platform.program, platform.platform);
-    if (c.started) panel.command1_Click();
-    if (c.stopped) panel.command2_Click();
+    if (c.started) panel.Click(ControlId::StartButton);
+    if (c.stopped) panel.Click(ControlId::StopButton);
     platform.journal.clear();
     if (c.closeInsteadOfExit) {
       panel.Unload();
     } else {
-      panel.command4_Click();
+      panel.Click(ControlId::ExitButton);
     }
     // The closing of the window that follows the end stops nothing again.
     panel.Unload();
@@ -142,8 +144,8 @@ TEST_F(Form1Test, ExitAndClosingStopTheServerOnlyWhenItRuns) {
 
 TEST_F(Form1Test, StartStopStartThenCloseStopsBeforeTheEnd) {
   Start();
-  form.command2_Click();
-  view.SetText(C::Text1_0, u"second");
+  form.Click(ControlId::StopButton);
+  view.SetText(C::ServerNameBox, u"second");
   const Journal second = Start();
   EXPECT_EQ(std::count(second.begin(), second.end(), kStartServer), 1);
   EXPECT_TRUE(fake.files.closed.at(u"quenzartsrv.ini").starts_with(u"[Last]\r\nServerName=second"));
@@ -152,12 +154,12 @@ TEST_F(Form1Test, StartStopStartThenCloseStopsBeforeTheEnd) {
 
 TEST_F(Form1Test, StatusPageUsesTheLocalAddressAndThePortAtTheClick) {
   Start();
-  view.SetText(C::Text1_5, u"192.0.2.99");  // the address field is not used
-  view.SetText(C::Text1_4, u" 80 ");
-  EXPECT_EQ(Run([&] { form.Command5_Click(); }),
+  view.SetText(C::ServerIpBox, u"192.0.2.99");  // the address field is not used
+  view.SetText(C::PortBox, u" 80 ");
+  EXPECT_EQ(Run([&] { form.Click(ControlId::StatusPageButton); }),
             (Journal{"launch explorer.exe http://10.0.0.5: 80  mode 2"}));
-  view.SetText(C::Text1_4, u"");
-  EXPECT_EQ(Run([&] { form.Command5_Click(); }),
+  view.SetText(C::PortBox, u"");
+  EXPECT_EQ(Run([&] { form.Click(ControlId::StatusPageButton); }),
             (Journal{"launch explorer.exe http://10.0.0.5: mode 2"}));
 }
 
@@ -171,36 +173,36 @@ TEST_F(Form1Test, FailedLaunchesWhileRunningAreShownAndKeepTheState) {
   struct Case {
     const char* handler;
     std::u16string failing;
-    void (Form1::*click)();
+    void (*click)(Form1&);
     Journal expected;
   };
   const Case cases[] = {
-      {"Stop", stop, &Form1::command2_Click, {kStopServer, cannotStop}},
+      {"Stop", stop, [](Form1& f) { f.Click(ControlId::StopButton); }, {kStopServer, cannotStop}},
       {"Exit",
        stop,
-       &Form1::command4_Click,
+       [](Form1& f) { f.Click(ControlId::ExitButton); },
        {kStopServer, cannotStop + "服务器可能仍在运行。", "end program"}},
       {"status page",
        status,
-       &Form1::Command5_Click,
+       [](Form1& f) { f.Click(ControlId::StatusPageButton); },
        {"launch explorer.exe http://10.0.0.5:27888 mode 2",
         "report 无法启动程序“explorer.exe http://10.0.0.5:27888”：找不到该程序。"}},
       // Log-off: the stop is tried, and nothing holds the end up.
-      {"end of session", stop, &Form1::EndSession, {kStopServer, "end program"}},
+      {"end of session", stop, [](Form1& f) { f.EndSession(); }, {kStopServer, "end program"}},
   };
   for (const Case& c : cases) {
     FakePlatform platform;
     FakeView window(platform.journal);
     Form1 panel(window, platform.program, platform.platform);
-    panel.command1_Click();
+    panel.Click(ControlId::StartButton);
     platform.launcher.failing.insert(c.failing);
     platform.journal.clear();
-    (panel.*c.click)();
+    c.click(panel);
     EXPECT_EQ(platform.journal, c.expected) << c.handler;
     EXPECT_TRUE(panel.ServerRunning) << c.handler;
-    EXPECT_EQ(window.texts.at(C::Label4), u"Quenzart服务器端正在运行.....") << c.handler;
-    EXPECT_FALSE(window.disabled.count(C::command2)) << c.handler;
-    EXPECT_TRUE(window.disabled.count(C::command1)) << c.handler;
+    EXPECT_EQ(window.texts.at(C::StatusLine), u"Quenzart服务器端正在运行.....") << c.handler;
+    EXPECT_FALSE(window.disabled.count(C::StopButton)) << c.handler;
+    EXPECT_TRUE(window.disabled.count(C::StartButton)) << c.handler;
   }
 }
 
@@ -208,31 +210,31 @@ TEST_F(Form1Test, FailedLaunchesWhileRunningAreShownAndKeepTheState) {
 // handler, and a control without one reaches none.
 TEST_F(Form1Test, ClickRoutesEachButtonToItsHandler) {
   const std::pair<C, std::string> routes[] = {
-      {C::command1, "create quenzartsrv.conf"},
-      {C::Command5, "launch explorer.exe http://10.0.0.5:27888 mode 2"},
-      {C::Command3, "show about"},
-      {C::command2, kStopServer},
-      {C::command4, "end program"},
+      {C::StartButton, "create quenzartsrv.conf"},
+      {C::StatusPageButton, "launch explorer.exe http://10.0.0.5:27888 mode 2"},
+      {C::AboutButton, "show about"},
+      {C::StopButton, kStopServer},
+      {C::ExitButton, "end program"},
   };
   for (const auto& [control, first] : routes) {
     EXPECT_EQ(Run([&] { form.Click(control); }).front(), first) << Named(control);
   }
-  for (const C control : {C::Text1_0, C::Option2, C::Label4, C::Frame3}) {
+  for (const C control : {C::ServerNameBox, C::InternetOption, C::StatusLine, C::SpeedClassFrame}) {
     EXPECT_TRUE(Run([&] { form.Click(control); }).empty()) << Named(control);
   }
 }
 
 TEST_F(Form1Test, AboutShowsTheAboutWindow) {
-  EXPECT_EQ(Run([&] { form.Command3_Click(); }), (Journal{"show about"}));
+  EXPECT_EQ(Run([&] { form.Click(ControlId::AboutButton); }), (Journal{"show about"}));
 }
 
 // The start-up restore.
 
 TEST_F(Form1Test, LoadWithoutSavedSettingsOnlyFillsTheAddress) {
   EXPECT_EQ(Run([&] { form.Load(); }), (Journal{"set text Text1(5) 10.0.0.5"}));
-  EXPECT_EQ(view.texts.at(C::Text1_0), u"Tamberlow");
-  EXPECT_TRUE(view.IsSelected(C::Option2));
-  EXPECT_TRUE(view.IsSelected(C::Option3_0));
+  EXPECT_EQ(view.texts.at(C::ServerNameBox), u"Tamberlow");
+  EXPECT_TRUE(view.IsSelected(C::InternetOption));
+  EXPECT_TRUE(view.IsSelected(C::SpeedClassOff));
 }
 
 TEST_F(Form1Test, LoadMakesTheElevenLookupsInOrderEachAppliedBeforeTheNext) {
@@ -252,9 +254,9 @@ TEST_F(Form1Test, LoadMakesTheElevenLookupsInOrderEachAppliedBeforeTheNext) {
                "lookup last/floodmsgnb",     "set text Text4 fn",        "lookup last/maxconnset",
                "select Option3(6)",          "lookup last/public",       "select Option1",
                "lookup last/motdline",       "set text Text2 a@b@",      "set text Text2 a\r\nb"}));
-  EXPECT_EQ(view.texts.at(C::Text1_5), u"10.0.0.5");
-  EXPECT_FALSE(view.IsSelected(C::Option3_0));
-  EXPECT_FALSE(view.IsSelected(C::Option2));
+  EXPECT_EQ(view.texts.at(C::ServerIpBox), u"10.0.0.5");
+  EXPECT_FALSE(view.IsSelected(C::SpeedClassOff));
+  EXPECT_FALSE(view.IsSelected(C::InternetOption));
   EXPECT_FALSE(form.ServerRunning);
 }
 
@@ -266,17 +268,17 @@ TEST_F(Form1Test, LoadAppliesNumbersAndLeavesUnusableValuesAlone) {
     C connectionType;
   };
   const Case cases[] = {
-      {"3", "1", C::Option3_3, C::Option2},
-      {"03", "01", C::Option3_3, C::Option2},
-      {"6.0", "1e0", C::Option3_6, C::Option2},
-      {" 2 ", "+1", C::Option3_2, C::Option2},
-      {"7", "2", C::Option3_0, C::Option1},
-      {"-1", "-1", C::Option3_0, C::Option1},
-      {"2.5", "0", C::Option3_0, C::Option1},
-      {"abc", "abc", C::Option3_0, C::Option2},
-      {"", "", C::Option3_0, C::Option2},
-      {"0x3", "inf", C::Option3_0, C::Option2},
-      {"99999999999999999999", "nan", C::Option3_0, C::Option2},
+      {"3", "1", C::SpeedClass15Fps, C::InternetOption},
+      {"03", "01", C::SpeedClass15Fps, C::InternetOption},
+      {"6.0", "1e0", C::SpeedClass60Fps, C::InternetOption},
+      {" 2 ", "+1", C::SpeedClass12Fps, C::InternetOption},
+      {"7", "2", C::SpeedClassOff, C::LanOption},
+      {"-1", "-1", C::SpeedClassOff, C::LanOption},
+      {"2.5", "0", C::SpeedClassOff, C::LanOption},
+      {"abc", "abc", C::SpeedClassOff, C::InternetOption},
+      {"", "", C::SpeedClassOff, C::InternetOption},
+      {"0x3", "inf", C::SpeedClassOff, C::InternetOption},
+      {"99999999999999999999", "nan", C::SpeedClassOff, C::InternetOption},
   };
   for (const Case& c : cases) {
     FakePlatform platform;
@@ -304,7 +306,7 @@ TEST_F(Form1Test, LoadNamesTheSavedSettingsRelativeToTheCurrentDirectory) {
     platform.profile.expectedPath = path;
     platform.profile.values = {{"Last/ServerName", "found"}};
     panel.Load();
-    EXPECT_EQ(window.texts.at(C::Text1_0), u"found") << path;
+    EXPECT_EQ(window.texts.at(C::ServerNameBox), u"found") << path;
   }
 }
 
@@ -324,14 +326,14 @@ TEST_F(Form1Test, LoadTakesTheValueUpToItsFirstZeroByte) {
   Form1 panel(view, fake.program, withCut);
   fake.files.existing.insert(u"quenzartsrv.ini");
   panel.Load();
-  EXPECT_EQ(view.texts.at(C::Text1_0), std::u16string(253, u'x'));
+  EXPECT_EQ(view.texts.at(C::ServerNameBox), std::u16string(253, u'x'));
 }
 
 TEST_F(Form1Test, LoadOfAMissingMessageLeavesAnEmptyBox) {
   fake.files.existing.insert(u"quenzartsrv.ini");
   form.Load();
-  EXPECT_EQ(view.texts.at(C::Text2), u"");
-  EXPECT_EQ(view.texts.at(C::Text1_0), u"");
+  EXPECT_EQ(view.texts.at(C::WelcomeMessageBox), u"");
+  EXPECT_EQ(view.texts.at(C::ServerNameBox), u"");
 }
 
 // A code page in which nothing converts makes the restore what an unreadable

@@ -108,8 +108,8 @@ TEST_P(Form1ViewContract, TextsRoundTripExactly) {
 // the end included, and counts a line break as two positions.
 TEST_P(Form1ViewContract, WelcomeBoxKeepsItsLinesAndCountsABreakAsTwo) {
   const std::u16string text = u"第一行\r\n\r\nab\u00A0c\r\n末行\r\n";
-  view().SetText(ControlId::Text2, text);
-  EXPECT_EQ(view().Text(ControlId::Text2), text);
+  view().SetText(ControlId::WelcomeMessageBox, text);
+  EXPECT_EQ(view().Text(ControlId::WelcomeMessageBox), text);
 
   struct Case {
     std::size_t start, length;
@@ -121,29 +121,31 @@ TEST_P(Form1ViewContract, WelcomeBoxKeepsItsLinesAndCountsABreakAsTwo) {
       {100, 5, u""},  // beyond the end: the end
   };
   for (const Case& c : cases) {
-    view().SetSelection(ControlId::Text2, c.start, c.length);
-    EXPECT_EQ(subject().SelectedText(ControlId::Text2), c.selected) << c.start << "+" << c.length;
+    view().SetSelection(ControlId::WelcomeMessageBox, c.start, c.length);
+    EXPECT_EQ(subject().SelectedText(ControlId::WelcomeMessageBox), c.selected)
+        << c.start << "+" << c.length;
   }
 }
 
 TEST_P(Form1ViewContract, SelectClearsTheOtherButtonsOfItsFrameOnly) {
-  view().Select(ControlId::Option3_4);
-  view().Select(ControlId::Option1);
+  view().Select(ControlId::SpeedClass20Fps);
+  view().Select(ControlId::LanOption);
   for (const ControlId option : kSpeedClassOptions) {
-    EXPECT_EQ(view().IsSelected(option), option == ControlId::Option3_4);
+    EXPECT_EQ(view().IsSelected(option), option == ControlId::SpeedClass20Fps);
   }
-  EXPECT_TRUE(view().IsSelected(ControlId::Option1));
-  EXPECT_FALSE(view().IsSelected(ControlId::Option2));
+  EXPECT_TRUE(view().IsSelected(ControlId::LanOption));
+  EXPECT_FALSE(view().IsSelected(ControlId::InternetOption));
 
-  view().Select(ControlId::Option2);
-  view().Select(ControlId::Option2);  // selecting the selected one changes nothing
-  EXPECT_TRUE(view().IsSelected(ControlId::Option2));
-  EXPECT_FALSE(view().IsSelected(ControlId::Option1));
-  EXPECT_TRUE(view().IsSelected(ControlId::Option3_4));
+  view().Select(ControlId::InternetOption);
+  view().Select(ControlId::InternetOption);  // selecting the selected one changes nothing
+  EXPECT_TRUE(view().IsSelected(ControlId::InternetOption));
+  EXPECT_FALSE(view().IsSelected(ControlId::LanOption));
+  EXPECT_TRUE(view().IsSelected(ControlId::SpeedClass20Fps));
 }
 
 TEST_P(Form1ViewContract, ButtonsAndCaptionsTakeWhatTheyAreGiven) {
-  for (const ControlId button : {ControlId::command1, ControlId::command2, ControlId::Command5}) {
+  for (const ControlId button :
+       {ControlId::StartButton, ControlId::StopButton, ControlId::StatusPageButton}) {
     view().SetEnabled(button, false);
     EXPECT_FALSE(subject().IsEnabled(button));
     view().SetEnabled(button, true);
@@ -151,8 +153,8 @@ TEST_P(Form1ViewContract, ButtonsAndCaptionsTakeWhatTheyAreGiven) {
   }
   for (const std::u16string caption :
        {u"Quenzart服务器端正在运行.....", u"", u"Quenzart服务器端已停止运行"}) {
-    view().SetCaption(ControlId::Label4, caption);
-    EXPECT_EQ(subject().Caption(ControlId::Label4), caption);
+    view().SetCaption(ControlId::StatusLine, caption);
+    EXPECT_EQ(subject().Caption(ControlId::StatusLine), caption);
   }
 }
 

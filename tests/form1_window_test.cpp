@@ -36,7 +36,7 @@ struct Panel {
     window.ShowCentred();
     QApplication::setActiveWindow(&window);
     if (!QTest::qWaitForWindowActive(&window)) qWarning("the window did not become active");
-    window.Widget(ControlId::Text1_0)->setFocus();
+    window.Widget(ControlId::ServerNameBox)->setFocus();
   }
   template <typename T>
   T* Get(ControlId id) {
@@ -157,20 +157,25 @@ class Form1WindowTest : public QObject {
     Panel panel;
     QCOMPARE(panel.window.windowTitle(), QStringLiteral("QuenzartServer GUI"));
     QCOMPARE(panel.window.size(), QSize(646, 510));
-    const std::pair<C, const char16_t*> texts[] = {
-        {C::Text1_0, u"Tamberlow"}, {C::Text1_1, u""},      {C::Text1_2, u"http://"},
-        {C::Text1_3, u"50"},        {C::Text1_4, u"27888"}, {C::Text1_5, u"10.0.0.5"},
-        {C::Text1_8, u"0"},         {C::Text3, u"5"},       {C::Text4, u"3"}};
+    const std::pair<C, const char16_t*> texts[] = {{C::ServerNameBox, u"Tamberlow"},
+                                                   {C::LocationBox, u""},
+                                                   {C::HomePageBox, u"http://"},
+                                                   {C::MaxUsersBox, u"50"},
+                                                   {C::PortBox, u"27888"},
+                                                   {C::ServerIpBox, u"10.0.0.5"},
+                                                   {C::MaxPingBox, u"0"},
+                                                   {C::FloodSecondsBox, u"5"},
+                                                   {C::FloodCountBox, u"3"}};
     for (const auto& [id, text] : texts) QCOMPARE(panel.Get<QLineEdit>(id)->text(), Q(text));
-    QCOMPARE(panel.window.Text(C::Text2), std::u16string(u"欢迎光临！\r\n"));
-    QVERIFY(panel.Get<QRadioButton>(C::Option2)->isChecked());
-    QVERIFY(!panel.Get<QRadioButton>(C::Option1)->isChecked());
-    QVERIFY(panel.Get<QRadioButton>(C::Option3_0)->isChecked());
-    QVERIFY(panel.Get<QPushButton>(C::command1)->isEnabled());
-    QVERIFY(!panel.Get<QPushButton>(C::command2)->isEnabled());
-    QVERIFY(!panel.Get<QPushButton>(C::Command5)->isEnabled());
-    QCOMPARE(panel.Get<QLabel>(C::Label4)->text(), QString());
-    QVERIFY(panel.Get<QLineEdit>(C::Text1_0)->hasFocus());
+    QCOMPARE(panel.window.Text(C::WelcomeMessageBox), std::u16string(u"欢迎光临！\r\n"));
+    QVERIFY(panel.Get<QRadioButton>(C::InternetOption)->isChecked());
+    QVERIFY(!panel.Get<QRadioButton>(C::LanOption)->isChecked());
+    QVERIFY(panel.Get<QRadioButton>(C::SpeedClassOff)->isChecked());
+    QVERIFY(panel.Get<QPushButton>(C::StartButton)->isEnabled());
+    QVERIFY(!panel.Get<QPushButton>(C::StopButton)->isEnabled());
+    QVERIFY(!panel.Get<QPushButton>(C::StatusPageButton)->isEnabled());
+    QCOMPARE(panel.Get<QLabel>(C::StatusLine)->text(), QString());
+    QVERIFY(panel.Get<QLineEdit>(C::ServerNameBox)->hasFocus());
   }
 
   void controlsStandWhereTheTableSays() {
@@ -191,11 +196,12 @@ class Form1WindowTest : public QObject {
     }
     QVERIFY(!panel.window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(panel.window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    auto* message = panel.Get<QPlainTextEdit>(C::Text2);
+    auto* message = panel.Get<QPlainTextEdit>(C::WelcomeMessageBox);
     QCOMPARE(message->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(message->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(panel.Get<QLineEdit>(C::Text3)->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
-    QCOMPARE(panel.Get<QLineEdit>(C::Text1_5)->accessibleName(), QStringLiteral("服务器IP"));
+    QCOMPARE(panel.Get<QLineEdit>(C::FloodSecondsBox)->alignment() & Qt::AlignHCenter,
+             Qt::AlignHCenter);
+    QCOMPARE(panel.Get<QLineEdit>(C::ServerIpBox)->accessibleName(), QStringLiteral("服务器IP"));
   }
 
   void captionsFitWithoutOverlapping() {
@@ -218,65 +224,68 @@ class Form1WindowTest : public QObject {
 
   void tabOrderRunsAsListed() {
     Panel panel;
-    const C order[] = {C::Text1_0, C::Text1_1, C::Text1_2,  C::Text1_3,   C::Text1_4,
-                       C::Option2, C::Text1_5, C::Text1_8,  C::Option3_0, C::Text2,
-                       C::Text3,   C::Text4,   C::command4, C::Command3,  C::command1};
-    panel.Get<QWidget>(C::Text1_0)->setFocus();
+    const C order[] = {C::ServerNameBox, C::LocationBox,       C::HomePageBox,     C::MaxUsersBox,
+                       C::PortBox,       C::InternetOption,    C::ServerIpBox,     C::MaxPingBox,
+                       C::SpeedClassOff, C::WelcomeMessageBox, C::FloodSecondsBox, C::FloodCountBox,
+                       C::ExitButton,    C::AboutButton,       C::StartButton};
+    panel.Get<QWidget>(C::ServerNameBox)->setFocus();
     for (std::size_t i = 1; i < std::size(order); ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), panel.window.Widget(order[i]));
     }
     // The option frames are one stop each, at the selected button.
-    panel.Get<QRadioButton>(C::Option1)->setChecked(true);
-    panel.Get<QWidget>(C::Text1_4)->setFocus();
+    panel.Get<QRadioButton>(C::LanOption)->setChecked(true);
+    panel.Get<QWidget>(C::PortBox)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), panel.window.Widget(C::Option1));
+    QCOMPARE(QApplication::focusWidget(), panel.window.Widget(C::LanOption));
   }
 
   void optionFramesAreIndependent() {
     Panel panel;
-    QTest::mouseClick(panel.Get<QRadioButton>(C::Option3_4), Qt::LeftButton);
-    QVERIFY(panel.Get<QRadioButton>(C::Option2)->isChecked());
-    QVERIFY(!panel.Get<QRadioButton>(C::Option3_0)->isChecked());
-    QTest::mouseClick(panel.Get<QRadioButton>(C::Option1), Qt::LeftButton);
-    QVERIFY(panel.Get<QRadioButton>(C::Option3_4)->isChecked());
-    QVERIFY(!panel.Get<QRadioButton>(C::Option2)->isChecked());
+    QTest::mouseClick(panel.Get<QRadioButton>(C::SpeedClass20Fps), Qt::LeftButton);
+    QVERIFY(panel.Get<QRadioButton>(C::InternetOption)->isChecked());
+    QVERIFY(!panel.Get<QRadioButton>(C::SpeedClassOff)->isChecked());
+    QTest::mouseClick(panel.Get<QRadioButton>(C::LanOption), Qt::LeftButton);
+    QVERIFY(panel.Get<QRadioButton>(C::SpeedClass20Fps)->isChecked());
+    QVERIFY(!panel.Get<QRadioButton>(C::InternetOption)->isChecked());
   }
 
   void clicksMoveBetweenTheStates() {
     Panel panel;
-    panel.Click(C::command2);  // disabled: nothing
-    panel.Click(C::Command5);
+    panel.Click(C::StopButton);  // disabled: nothing
+    panel.Click(C::StatusPageButton);
     QVERIFY(panel.fake.journal.empty());
-    panel.Click(C::command1);
+    panel.Click(C::StartButton);
     QVERIFY(panel.form.ServerRunning);
-    QVERIFY(!panel.Get<QPushButton>(C::command1)->isEnabled());
-    QCOMPARE(panel.Get<QLabel>(C::Label4)->text(), QStringLiteral("Quenzart服务器端正在运行....."));
-    QCOMPARE(panel.Get<QPlainTextEdit>(C::Text2)->textCursor().position(),
+    QVERIFY(!panel.Get<QPushButton>(C::StartButton)->isEnabled());
+    QCOMPARE(panel.Get<QLabel>(C::StatusLine)->text(),
+             QStringLiteral("Quenzart服务器端正在运行....."));
+    QCOMPARE(panel.Get<QPlainTextEdit>(C::WelcomeMessageBox)->textCursor().position(),
              6);  // after the last line
-    panel.Click(C::Command5);
+    panel.Click(C::StatusPageButton);
     QCOMPARE(panel.fake.journal.back(),
              std::string("launch explorer.exe http://10.0.0.5:27888 mode 2"));
-    panel.Click(C::command2);
+    panel.Click(C::StopButton);
     QVERIFY(!panel.form.ServerRunning);
-    QCOMPARE(panel.Get<QLabel>(C::Label4)->text(), QStringLiteral("Quenzart服务器端已停止运行"));
-    QVERIFY(panel.Get<QPushButton>(C::command1)->isEnabled());
-    QVERIFY(!panel.Get<QPushButton>(C::Command5)->isEnabled());
+    QCOMPARE(panel.Get<QLabel>(C::StatusLine)->text(),
+             QStringLiteral("Quenzart服务器端已停止运行"));
+    QVERIFY(panel.Get<QPushButton>(C::StartButton)->isEnabled());
+    QVERIFY(!panel.Get<QPushButton>(C::StatusPageButton)->isEnabled());
   }
 
   void welcomeBoxKeepsItsTextExactly() {
     Panel panel;
     const std::u16string text = u"a\u00A0b\r\n\r\nc  ";
-    panel.window.SetText(C::Text2, text);
-    QCOMPARE(panel.window.Text(C::Text2), text);
-    auto* box = panel.Get<QPlainTextEdit>(C::Text2);
+    panel.window.SetText(C::WelcomeMessageBox, text);
+    QCOMPARE(panel.window.Text(C::WelcomeMessageBox), text);
+    auto* box = panel.Get<QPlainTextEdit>(C::WelcomeMessageBox);
     box->setFocus();
     box->moveCursor(QTextCursor::End);
     QTest::keyClick(box, Qt::Key_Return);
     QTest::keyClicks(box, "d");
-    QCOMPARE(panel.window.Text(C::Text2), text + u"\r\nd");
+    QCOMPARE(panel.window.Text(C::WelcomeMessageBox), text + u"\r\nd");
     QTest::keyClick(box, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), panel.window.Widget(C::Text3));
+    QCOMPARE(QApplication::focusWidget(), panel.window.Widget(C::FloodSecondsBox));
   }
 
   // Every key in every control, as the key table says. A panel serves the
@@ -290,7 +299,7 @@ class Form1WindowTest : public QObject {
       std::unique_ptr<Panel>& panel = panels[static_cast<int>(c.state)];
       if (panel == nullptr) {
         panel = std::make_unique<Panel>();
-        if (c.state == PanelState::Running) panel->Click(C::command1);
+        if (c.state == PanelState::Running) panel->Click(C::StartButton);
       }
       panel->fake.journal.clear();
       const bool textBox = quenzart::LayoutOf(c.control).kind == quenzart::ControlKind::TextBox;
@@ -306,8 +315,8 @@ class Form1WindowTest : public QObject {
         panel.reset();
       } else {
         if (textBox) panel->window.SetText(c.control, before);
-        panel->window.Select(C::Option2);
-        panel->window.Select(C::Option3_0);
+        panel->window.Select(C::InternetOption);
+        panel->window.Select(C::SpeedClassOff);
       }
     }
     for (const QString& failure : failures) qWarning("%s", qPrintable(failure));
@@ -316,7 +325,7 @@ class Form1WindowTest : public QObject {
 
   void closingRunsTheUnloadOnce() {
     Panel panel;
-    panel.Click(C::command1);
+    panel.Click(C::StartButton);
     panel.fake.journal.clear();
     panel.window.close();
     QCOMPARE(panel.fake.journal,
@@ -327,14 +336,14 @@ class Form1WindowTest : public QObject {
   void framesHoldTheirControlsInsideTheBorder() {
     Panel panel;
     CheckFramesHoldTheirControls(panel.window);
-    panel.Click(C::Command3);
+    panel.Click(C::AboutButton);
     CheckFramesHoldTheirControls(*panel.window.About());
   }
 
   void aboutWindowIsOneModelessWindow() {
     Panel panel;
-    panel.Click(C::Command3);
-    panel.Click(C::Command3);
+    panel.Click(C::AboutButton);
+    panel.Click(C::AboutButton);
     int open = 0;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       if (dynamic_cast<quenzart::AboutWindow*>(widget) && widget->isVisible()) ++open;
@@ -358,13 +367,13 @@ class Form1WindowTest : public QObject {
     QVERIFY(captions.contains(QStringLiteral("QuenzartServer GUI 开发组")));
 
     // The main window works while it is open.
-    panel.Click(C::command1);
+    panel.Click(C::StartButton);
     QVERIFY(panel.form.ServerRunning);
 
     QPointer<QWidget> watched(about);
     QTest::mouseClick(about->findChild<QPushButton*>("Command1"), Qt::LeftButton);
     QTRY_VERIFY(watched.isNull());
-    panel.Click(C::Command3);
+    panel.Click(C::AboutButton);
     QVERIFY(panel.window.About() != nullptr);
     QVERIFY(panel.window.About()->isVisible());
   }

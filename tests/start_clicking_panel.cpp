@@ -51,15 +51,15 @@ int main(int argc, char** argv) {
   NativePlatform native(&StopCommandImageName);
   Form1 form(view, program, native.platform());
   form.Load();
-  Say("loaded " + ToUtf8(view.Text(C::Text1_0)));
+  Say("loaded " + ToUtf8(view.Text(C::ServerNameBox)));
 
-  view.SetText(C::Text1_0, name);
+  view.SetText(C::ServerNameBox, name);
   std::u16string welcome;
   for (int line = 0; line < 20; ++line) welcome += name + u"，欢迎\r\n";
-  view.SetText(C::Text2, welcome + name);
+  view.SetText(C::WelcomeMessageBox, welcome + name);
 
   while (loop || std::getchar() != EOF) {
-    form.command1_Click();
+    form.Click(ControlId::StartButton);
     if (!program.reports.empty()) {
       Say("failed " + ToUtf8(program.reports.back()));
       return 1;

@@ -240,10 +240,10 @@ TEST_P(WineServerEndingTest, StartServesTheStatusPageAndEndingLeavesNoWineProces
   Form1 form(view, program, native.platform());
   form.Load();
   const std::string port = std::to_string(quenzart::testing::FreeLoopbackPort());
-  view.SetText(C::Text1_4, std::u16string(port.begin(), port.end()));
-  view.SetText(C::Text1_0, u"酒里服务器");
+  view.SetText(C::PortBox, std::u16string(port.begin(), port.end()));
+  view.SetText(C::ServerNameBox, u"酒里服务器");
 
-  form.command1_Click();
+  form.Click(ControlId::StartButton);
   ASSERT_TRUE(program.reports.empty()) << ToUtf8(program.reports[0]);
   ASSERT_TRUE(form.ServerRunning);
   const pid_t server = WaitForWineImage(u"quenzartsrv.exe");
@@ -273,8 +273,9 @@ TEST_P(WineServerEndingTest, StartServesTheStatusPageAndEndingLeavesNoWineProces
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, WineServerEndingTest,
-    ::testing::Values(EndingCase{"Stop", [](Form1& form) { form.command2_Click(); }, false},
-                      EndingCase{"Exit", [](Form1& form) { form.command4_Click(); }, true}),
+    ::testing::Values(
+        EndingCase{"Stop", [](Form1& form) { form.Click(ControlId::StopButton); }, false},
+        EndingCase{"Exit", [](Form1& form) { form.Click(ControlId::ExitButton); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WineTest, NativeAndWineServersOfOneNameAreBothLeftAloneThenTheLastOneIsEnded) {
@@ -379,7 +380,7 @@ TEST(WindowsProgramWithoutWineTest, StartFailsSayingWhyAndThePanelStaysStopped) 
   FakeView view(journal);
   NativePlatform native(&StopCommandImageName);
   Form1 form(view, program, native.platform());
-  form.command1_Click();
+  form.Click(ControlId::StartButton);
   ASSERT_EQ(program.reports.size(), 1u);
   EXPECT_EQ(program.reports[0],
             u"无法启动程序“quenzartsrv.exe”：这是 Windows 程序，需要安装 Wine。");

@@ -63,11 +63,11 @@ TEST_F(Win32EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
   Form1 form(view, program, native.platform());
   form.Load();
   const std::string port = std::to_string(FreeLoopbackPort());
-  view.SetText(C::Text1_4, std::u16string(port.begin(), port.end()));
-  view.SetText(C::Text1_0, u"端到端");
-  view.SetText(C::Text2, u"第一行\r\nsecond");
+  view.SetText(C::PortBox, std::u16string(port.begin(), port.end()));
+  view.SetText(C::ServerNameBox, u"端到端");
+  view.SetText(C::WelcomeMessageBox, u"第一行\r\nsecond");
 
-  form.command1_Click();
+  form.Click(ControlId::StartButton);
   ASSERT_TRUE(program.reports.empty()) << journal.back();
   EXPECT_TRUE(form.ServerRunning);
   const auto server = StartedServer();
@@ -79,10 +79,10 @@ TEST_F(Win32EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
   EXPECT_NE(page.find("端到端"), std::string::npos);
   EXPECT_NE(page.find("第一行"), std::string::npos);
 
-  form.command2_Click();
+  form.Click(ControlId::StopButton);
   EXPECT_TRUE(program.reports.empty()) << journal.back();
   EXPECT_FALSE(form.ServerRunning);
-  EXPECT_EQ(view.texts.at(C::Label4), u"Quenzart服务器端已停止运行");
+  EXPECT_EQ(view.texts.at(C::StatusLine), u"Quenzart服务器端已停止运行");
   EXPECT_TRUE(server->EndsWithin(15s));
   EXPECT_TRUE(HttpGetLoopback(std::stoi(port)).empty());
 }
@@ -90,12 +90,12 @@ TEST_F(Win32EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
 TEST_F(Win32EndToEndTest, ExitInTheRunningStateStopsTheServer) {
   Form1 form(view, program, native.platform());
   const std::string port = std::to_string(FreeLoopbackPort());
-  view.SetText(C::Text1_4, std::u16string(port.begin(), port.end()));
-  form.command1_Click();
+  view.SetText(C::PortBox, std::u16string(port.begin(), port.end()));
+  form.Click(ControlId::StartButton);
   ASSERT_TRUE(program.reports.empty()) << journal.back();
   const auto server = StartedServer();
   ASSERT_NE(server, nullptr);
-  form.command4_Click();
+  form.Click(ControlId::ExitButton);
   EXPECT_EQ(journal.back(), "end program");
   EXPECT_TRUE(server->EndsWithin(15s));
 }

@@ -160,7 +160,7 @@ TEST_P(FullDiskTest, StartShowsTheFailureOnceKeepsTheOldFilesAndWorksOnceThereIs
   FakeView view{journal};
   // The window of a new panel on a machine whose local address is 10.0.0.5.
   FakeEnvironment environment;
-  view.SetText(C::Text1_5, environment.localIp);
+  view.SetText(C::ServerIpBox, environment.localIp);
   AnsiCodePageCodec codec(936);
   Win32FileSystem files(codec);
   Win32ProcessLauncher launcher(&StopCommandImageName);
@@ -177,7 +177,7 @@ TEST_P(FullDiskTest, StartShowsTheFailureOnceKeepsTheOldFilesAndWorksOnceThereIs
 
   const FakeView before = view;
   journal.clear();
-  form.command1_Click();
+  form.Click(ControlId::StartButton);
   EXPECT_EQ(journal, (Lines{"report " + ToUtf8(c.report)}));
   EXPECT_TRUE(view.texts == before.texts && view.selected == before.selected &&
               view.disabled == before.disabled && view.selection == before.selection)
@@ -190,7 +190,7 @@ TEST_P(FullDiskTest, StartShowsTheFailureOnceKeepsTheOldFilesAndWorksOnceThereIs
   // Room again: the same panel starts the server.
   RemoveFillers();
   program.reports.clear();
-  form.command1_Click();
+  form.Click(ControlId::StartButton);
   EXPECT_TRUE(program.reports.empty()) << ToUtf8(program.reports.front());
   EXPECT_TRUE(form.ServerRunning);
   EXPECT_EQ(

@@ -79,7 +79,7 @@ class PanelOverWin32PlatformTest : public ::testing::Test {
   void Start(std::uint32_t codePage) {
     Win32PlatformIn windows(codePage);
     Form1 form(view, program, windows.platform);
-    form.command1_Click();
+    form.Click(ControlId::StartButton);
     running = form.ServerRunning;
   }
 
@@ -95,7 +95,7 @@ class PanelOverWin32PlatformTest : public ::testing::Test {
 
 TEST_F(PanelOverWin32PlatformTest, StartWritesBothFilesThenLaunchesTheServerHiddenHere) {
   CopyRecordingProgram(directory.path(), L"quenzartsrv.exe");
-  view.SetText(C::Text1_0, u"端到端");
+  view.SetText(C::ServerNameBox, u"端到端");
   Start(936);
   ASSERT_TRUE(program.reports.empty()) << journal.back();
   EXPECT_TRUE(ReadFileBytes(directory / "quenzartsrv.ini")
@@ -137,10 +137,10 @@ TEST_F(PanelOverWin32PlatformTest, StartInACodePageTheSystemRefusesWritesNothing
 // both files in UTF-8, whole, and launches the server.
 TEST_F(PanelOverWin32PlatformTest, StartOnAWindowsSetToUtf8WritesBothFilesWhole) {
   CopyRecordingProgram(directory.path(), L"quenzartsrv.exe");
-  view.SetText(C::Text1_0, u"端到端 À");
+  view.SetText(C::ServerNameBox, u"端到端 À");
   Win32PlatformIn windows(::quenzart::testing::WindowsSetToUtf8());
   Form1 form(view, program, windows.platform);
-  form.command1_Click();
+  form.Click(ControlId::StartButton);
   ASSERT_TRUE(program.reports.empty()) << journal.back();
   EXPECT_TRUE(form.ServerRunning);
   const std::string name = "\xE7\xAB\xAF\xE5\x88\xB0\xE7\xAB\xAF \xC3\x80";
@@ -205,14 +205,14 @@ TEST_F(PanelOverWin32PlatformTest, StopAndStatusRunNoProgramLeftInTheServerFolde
   Win32PlatformIn windows(936, {.programFolders = &FoldersWithAWindowsFolderStandIn});
   Form1 form(view, program, windows.platform);
   form.ServerRunning = true;
-  form.command2_Click();
+  form.Click(ControlId::StopButton);
   EXPECT_TRUE(program.reports.empty()) << journal.back();
   EXPECT_FALSE(form.ServerRunning);
   EXPECT_TRUE(server.EndsWithin(0ms));
   EXPECT_FALSE(fs::exists(directory / "ntsd.record"));
 
-  view.SetText(C::Text1_4, u"27888");
-  form.Command5_Click();
+  view.SetText(C::PortBox, u"27888");
+  form.Click(ControlId::StatusPageButton);
   EXPECT_TRUE(program.reports.empty()) << journal.back();
   auto record = WaitForRecord(directory.path(), L"explorer");
   ASSERT_FALSE(record.empty());
@@ -227,31 +227,31 @@ TEST_F(PanelOverWin32PlatformTest, AFreshPanelShowsTheValuesOfTheLastStart) {
   if (GetACP() != 936) GTEST_SKIP() << "needs the ANSI code page 936, not " << GetACP();
   CopyRecordingProgram(directory.path(), L"quenzartsrv.exe");
   NativePlatform native{&StopCommandImageName};
-  const std::pair<C, std::u16string> fields[] = {{C::Text1_0, u"名字"},
-                                                 {C::Text1_1, u"北京"},
-                                                 {C::Text1_2, u"http://example.org/"},
-                                                 {C::Text1_3, u"7"},
-                                                 {C::Text1_4, u"not a port"},
-                                                 {C::Text1_8, u"150"},
-                                                 {C::Text3, u"9"},
-                                                 {C::Text4, u"4"},
-                                                 {C::Text2, u"欢迎\r\n\r\n再见"}};
+  const std::pair<C, std::u16string> fields[] = {{C::ServerNameBox, u"名字"},
+                                                 {C::LocationBox, u"北京"},
+                                                 {C::HomePageBox, u"http://example.org/"},
+                                                 {C::MaxUsersBox, u"7"},
+                                                 {C::PortBox, u"not a port"},
+                                                 {C::MaxPingBox, u"150"},
+                                                 {C::FloodSecondsBox, u"9"},
+                                                 {C::FloodCountBox, u"4"},
+                                                 {C::WelcomeMessageBox, u"欢迎\r\n\r\n再见"}};
   {
     FakeView first(journal);
     Form1 form(first, program, native.platform());
     for (const auto& [id, text] : fields) first.SetText(id, text);
-    first.Select(C::Option1);
-    first.Select(C::Option3_5);
-    form.command1_Click();
+    first.Select(C::LanOption);
+    first.Select(C::SpeedClass30Fps);
+    form.Click(ControlId::StartButton);
     ASSERT_TRUE(program.reports.empty()) << journal.back();
   }
   FakeView second(journal);
   Form1 restored(second, program, native.platform());
   restored.Load();
   for (const auto& [id, text] : fields) EXPECT_EQ(second.texts.at(id), text) << LayoutOf(id).name;
-  EXPECT_TRUE(second.IsSelected(C::Option1));
-  EXPECT_TRUE(second.IsSelected(C::Option3_5));
-  EXPECT_FALSE(second.IsSelected(C::Option3_0));
+  EXPECT_TRUE(second.IsSelected(C::LanOption));
+  EXPECT_TRUE(second.IsSelected(C::SpeedClass30Fps));
+  EXPECT_FALSE(second.IsSelected(C::SpeedClassOff));
   // Let the launched program finish before its folder goes.
   ServerStarted();
 }

@@ -13,21 +13,21 @@ using C = ControlId;
 using A = AboutControlId;
 
 TEST_F(Win32WindowTest, TwoClicksOnAboutOpenOneWindowThatOkUnloads) {
-  Click(Get(C::Command3));
-  Click(Get(C::Command3));
+  Click(Get(C::AboutButton));
+  Click(Get(C::AboutButton));
   ASSERT_NE(window.About(), nullptr);
   EXPECT_EQ(WindowsCaptioned(u"关于").size(), 1u);
   EXPECT_EQ(WindowsCaptioned(u"关于").front(), window.About()->Handle());
-  EXPECT_EQ(GetFocus(), window.About()->Control(A::Command1));
+  EXPECT_EQ(GetFocus(), window.About()->Control(A::OkButton));
 
-  Click(window.About()->Control(A::Command1));
+  Click(window.About()->Control(A::OkButton));
   EXPECT_EQ(window.About(), nullptr);
   EXPECT_TRUE(WindowsCaptioned(u"关于").empty());
 
   // Opened again, it is built afresh; its close button unloads it too.
-  Click(Get(C::Command3));
+  Click(Get(C::AboutButton));
   ASSERT_NE(window.About(), nullptr);
-  EXPECT_EQ(WindowText(window.About()->Control(A::Command1)), u"确定");
+  EXPECT_EQ(WindowText(window.About()->Control(A::OkButton)), u"确定");
   SendMessageW(window.About()->Handle(), WM_CLOSE, 0, 0);
   EXPECT_EQ(window.About(), nullptr);
   // Nothing of the main window ran.
@@ -36,7 +36,7 @@ TEST_F(Win32WindowTest, TwoClicksOnAboutOpenOneWindowThatOkUnloads) {
 }
 
 TEST_F(Win32WindowTest, AboutWindowIsFixedUnownedAndBuiltFromItsTable) {
-  Click(Get(C::Command3));
+  Click(Get(C::AboutButton));
   ASSERT_NE(window.About(), nullptr);
   HWND about = window.About()->Handle();
   EXPECT_EQ(GetWindow(about, GW_OWNER), nullptr);
@@ -83,7 +83,7 @@ TEST_F(Win32WindowTest, AboutWindowIsFixedUnownedAndBuiltFromItsTable) {
   // The button has no font of its own: the system's message font.
   LOGFONTW buttonFont{};
   GetObjectW(
-      reinterpret_cast<HFONT>(SendMessageW(window.About()->Control(A::Command1), WM_GETFONT, 0, 0)),
+      reinterpret_cast<HFONT>(SendMessageW(window.About()->Control(A::OkButton), WM_GETFONT, 0, 0)),
       sizeof buttonFont, &buttonFont);
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
@@ -92,9 +92,9 @@ TEST_F(Win32WindowTest, AboutWindowIsFixedUnownedAndBuiltFromItsTable) {
 }
 
 TEST_F(Win32WindowTest, MainWindowWorksWhileAboutIsOpen) {
-  Click(Get(C::Command3));
+  Click(Get(C::AboutButton));
   ASSERT_NE(window.About(), nullptr);
-  Click(Get(C::command1));
+  Click(Get(C::StartButton));
   EXPECT_TRUE(form.ServerRunning);
   EXPECT_NE(window.About(), nullptr);
 }

@@ -45,7 +45,7 @@ TEST(Win32WindowKeys, EveryKeyInEveryControlDoesWhatTheTableSays) {
     std::unique_ptr<Win32Panel>& panel = panels[static_cast<int>(c.state)];
     if (panel == nullptr) {
       panel = std::make_unique<Win32Panel>();
-      if (c.state == PanelState::Running) Click(panel->Get(ControlId::command1));
+      if (c.state == PanelState::Running) Click(panel->Get(ControlId::StartButton));
     }
     panel->fake.journal.clear();
 
@@ -68,7 +68,7 @@ TEST(Win32WindowKeys, EveryKeyInEveryControlDoesWhatTheTableSays) {
       EXPECT_EQ(GetFocus(), panel->Get(*expected.focus))
           << "the focus is in control " << GetDlgCtrlID(GetFocus()) - kFirstControlId;
     } else if (panel->window.About() != nullptr) {
-      EXPECT_EQ(GetFocus(), panel->window.About()->Control(AboutControlId::Command1));
+      EXPECT_EQ(GetFocus(), panel->window.About()->Control(AboutControlId::OkButton));
     }
     if (expected.selected) {
       EXPECT_TRUE(IsChecked(panel->Get(*expected.selected)));
@@ -83,8 +83,8 @@ TEST(Win32WindowKeys, EveryKeyInEveryControlDoesWhatTheTableSays) {
       panel.reset();
     } else {
       if (kind == ControlKind::TextBox) panel->window.SetText(c.control, before);
-      panel->window.Select(ControlId::Option2);
-      panel->window.Select(ControlId::Option3_0);
+      panel->window.Select(ControlId::InternetOption);
+      panel->window.Select(ControlId::SpeedClassOff);
     }
   }
 }

@@ -19,17 +19,17 @@ TEST_F(Win32WindowTest, OpensWithTheTableTextsInTheInitialState) {
   for (const ControlLayout& control : Form1Layout().controls) {
     SCOPED_TRACE(std::string(control.name) + "(" + std::to_string(control.index) + ")");
     const std::u16string expected =
-        control.id == C::Text1_5 ? u"10.0.0.5" : std::u16string(control.caption);
+        control.id == C::ServerIpBox ? u"10.0.0.5" : std::u16string(control.caption);
     EXPECT_EQ(WindowText(Get(control.id)), expected);
     EXPECT_EQ(Enabled(control.id), control.flags.enabled);
     if (control.kind == ControlKind::OptionButton) {
       EXPECT_EQ(IsChecked(Get(control.id)), control.flags.selected);
     }
   }
-  EXPECT_EQ(window.Text(C::Text2), u"欢迎光临！\r\n");
+  EXPECT_EQ(window.Text(C::WelcomeMessageBox), u"欢迎光临！\r\n");
   EXPECT_FALSE(form.ServerRunning);
   EXPECT_TRUE(IsWindowVisible(window.Handle()));
-  EXPECT_EQ(GetFocus(), Get(C::Text1_0));
+  EXPECT_EQ(GetFocus(), Get(C::ServerNameBox));
 }
 
 TEST_F(Win32WindowTest, ControlsStandWhereTheTableSaysInPixelsOfTwips) {
@@ -88,12 +88,12 @@ TEST_F(Win32WindowTest, StylesAndFontsFollowTheTable) {
   EXPECT_TRUE(style & WS_MINIMIZEBOX);
   EXPECT_FALSE(style & WS_MAXIMIZEBOX);
 
-  const LONG_PTR text2 = GetWindowLongPtrW(Get(C::Text2), GWL_STYLE);
+  const LONG_PTR text2 = GetWindowLongPtrW(Get(C::WelcomeMessageBox), GWL_STYLE);
   for (const LONG_PTR bit : {ES_MULTILINE, ES_WANTRETURN, ES_AUTOVSCROLL, WS_VSCROLL}) {
     EXPECT_EQ(text2 & bit, bit);
   }
   EXPECT_FALSE(text2 & (WS_HSCROLL | ES_AUTOHSCROLL));
-  EXPECT_TRUE(GetWindowLongPtrW(Get(C::Text3), GWL_STYLE) & ES_CENTER);
+  EXPECT_TRUE(GetWindowLongPtrW(Get(C::FloodSecondsBox), GWL_STYLE) & ES_CENTER);
 
   // Under Wine, which has no 宋体, GDI selects a replacement with the same
   // glyphs; on Windows it selects 宋体 itself.
@@ -211,7 +211,7 @@ TEST_F(Win32WindowTest, IsLaidOutAgainAtTheDpiOfANewScreen) {
     ExpectLaidOutAt(*this, dpi);
   }
   // The texts stay as they were.
-  EXPECT_EQ(window.Text(C::Text1_0), u"Tamberlow");
+  EXPECT_EQ(window.Text(C::ServerNameBox), u"Tamberlow");
 }
 
 // Windows before 10 1607 has neither GetDpiForWindow nor
@@ -253,11 +253,11 @@ TEST(Win32WindowBeforeWindows10Version1607, IsLaidOutAgainAtTheDpiOfANewScreen) 
 TEST_F(Win32WindowTest, StatusLineIsDrawnInTheHighlightColour) {
   HDC dc = GetDC(window.Handle());
   SendMessageW(window.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-               reinterpret_cast<LPARAM>(Get(C::Label4)));
+               reinterpret_cast<LPARAM>(Get(C::StatusLine)));
   EXPECT_EQ(GetTextColor(dc), GetSysColor(COLOR_HIGHLIGHT));
   SetTextColor(dc, RGB(1, 2, 3));
   SendMessageW(window.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-               reinterpret_cast<LPARAM>(Get(C::Label1_0)));
+               reinterpret_cast<LPARAM>(Get(C::ServerNameLabel)));
   EXPECT_NE(GetTextColor(dc), GetSysColor(COLOR_HIGHLIGHT));
   ReleaseDC(window.Handle(), dc);
 }
@@ -276,21 +276,22 @@ TEST_F(Win32WindowTest, TabFollowsTheTabIndexOneStopPerOptionFrame) {
   auto expect = [this](std::initializer_list<C> ids) {
     std::vector<HWND> expected;
     for (C id : ids) expected.push_back(Get(id));
-    EXPECT_EQ(TabCycle(window.Handle(), Get(C::Text1_0)), expected);
+    EXPECT_EQ(TabCycle(window.Handle(), Get(C::ServerNameBox)), expected);
   };
   // Initial state: Stop and the status button are disabled and skipped.
-  expect({C::Text1_0, C::Text1_1, C::Text1_2, C::Text1_3, C::Text1_4, C::Option2, C::Text1_5,
-          C::Text1_8, C::Option3_0, C::Text2, C::Text3, C::Text4, C::command4, C::Command3,
-          C::command1});
+  expect({C::ServerNameBox, C::LocationBox, C::HomePageBox, C::MaxUsersBox, C::PortBox,
+          C::InternetOption, C::ServerIpBox, C::MaxPingBox, C::SpeedClassOff, C::WelcomeMessageBox,
+          C::FloodSecondsBox, C::FloodCountBox, C::ExitButton, C::AboutButton, C::StartButton});
 
-  Click(Get(C::Option3_4));
-  Click(Get(C::command1));
-  expect({C::Text1_0, C::Text1_1, C::Text1_2, C::Text1_3, C::Text1_4, C::Option2, C::Text1_5,
-          C::Text1_8, C::Option3_4, C::Text2, C::Text3, C::Text4, C::command4, C::Command3,
-          C::command2, C::Command5});
+  Click(Get(C::SpeedClass20Fps));
+  Click(Get(C::StartButton));
+  expect({C::ServerNameBox, C::LocationBox, C::HomePageBox, C::MaxUsersBox, C::PortBox,
+          C::InternetOption, C::ServerIpBox, C::MaxPingBox, C::SpeedClass20Fps,
+          C::WelcomeMessageBox, C::FloodSecondsBox, C::FloodCountBox, C::ExitButton, C::AboutButton,
+          C::StopButton, C::StatusPageButton});
 
-  window.Select(C::Option1);
-  EXPECT_EQ(TabCycle(window.Handle(), Get(C::Text1_0))[5], Get(C::Option1));
+  window.Select(C::LanOption);
+  EXPECT_EQ(TabCycle(window.Handle(), Get(C::ServerNameBox))[5], Get(C::LanOption));
 }
 
 // Screen readers name a field by the static text just before it in z-order.
@@ -304,65 +305,65 @@ TEST_F(Win32WindowTest, EachFieldComesRightAfterItsLabel) {
 }
 
 TEST_F(Win32WindowTest, StartThenStopSwitchTheButtonsAndTheStatusLine) {
-  Click(Get(C::command1));
+  Click(Get(C::StartButton));
   EXPECT_NE(std::find(fake.journal.begin(), fake.journal.end(), "launch quenzartsrv.exe mode 0"),
             fake.journal.end());
   EXPECT_TRUE(form.ServerRunning);
-  EXPECT_FALSE(Enabled(C::command1));
-  EXPECT_TRUE(Enabled(C::command2));
-  EXPECT_TRUE(Enabled(C::Command5));
-  EXPECT_EQ(WindowText(Get(C::Label4)), kRunningCaption);
+  EXPECT_FALSE(Enabled(C::StartButton));
+  EXPECT_TRUE(Enabled(C::StopButton));
+  EXPECT_TRUE(Enabled(C::StatusPageButton));
+  EXPECT_EQ(WindowText(Get(C::StatusLine)), kRunningCaption);
   // The selection of the welcome message: empty, after its last line break.
   DWORD start = 0, end = 0;
-  SendMessageW(Get(C::Text2), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+  SendMessageW(Get(C::WelcomeMessageBox), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(start, 7u);
   EXPECT_EQ(end, 7u);
   // The focus left the disabled Start button.
-  EXPECT_NE(GetFocus(), Get(C::command1));
+  EXPECT_NE(GetFocus(), Get(C::StartButton));
 
   // A click on the disabled Start button reaches no handler.
   fake.journal.clear();
-  Click(Get(C::command1));
+  Click(Get(C::StartButton));
   EXPECT_TRUE(fake.journal.empty());
 
-  Click(Get(C::command2));
+  Click(Get(C::StopButton));
   EXPECT_EQ(fake.journal.front(), "launch ntsd -noshell -c q -pn quenzartsrv.exe mode 0");
   EXPECT_FALSE(form.ServerRunning);
-  EXPECT_TRUE(Enabled(C::command1));
-  EXPECT_FALSE(Enabled(C::command2));
-  EXPECT_FALSE(Enabled(C::Command5));
-  EXPECT_EQ(WindowText(Get(C::Label4)), kStoppedCaption);
+  EXPECT_TRUE(Enabled(C::StartButton));
+  EXPECT_FALSE(Enabled(C::StopButton));
+  EXPECT_FALSE(Enabled(C::StatusPageButton));
+  EXPECT_EQ(WindowText(Get(C::StatusLine)), kStoppedCaption);
 }
 
 TEST_F(Win32WindowTest, FailedStartIsReportedAndLeavesTheInitialState) {
   fake.launcher.failing.insert(u"quenzartsrv.exe");
-  Click(Get(C::command1));
+  Click(Get(C::StartButton));
   EXPECT_EQ(fake.program.reports.size(), 1u);
   EXPECT_FALSE(form.ServerRunning);
-  EXPECT_TRUE(Enabled(C::command1));
-  EXPECT_FALSE(Enabled(C::command2));
-  EXPECT_EQ(WindowText(Get(C::Label4)), u"");
+  EXPECT_TRUE(Enabled(C::StartButton));
+  EXPECT_FALSE(Enabled(C::StopButton));
+  EXPECT_EQ(WindowText(Get(C::StatusLine)), u"");
   EXPECT_TRUE(IsWindowVisible(window.Handle()));
 }
 
 TEST_F(Win32WindowTest, StatusButtonLaunchesTheStatusPageMinimized) {
-  Click(Get(C::command1));
-  SetWindowTextW(Get(C::Text1_4), L"8080");
-  Click(Get(C::Command5));
+  Click(Get(C::StartButton));
+  SetWindowTextW(Get(C::PortBox), L"8080");
+  Click(Get(C::StatusPageButton));
   EXPECT_EQ(fake.journal.back(), "launch explorer.exe http://10.0.0.5:8080 mode 2");
 }
 
 TEST_F(Win32WindowTest, OptionButtonsClearOnlyTheirOwnFrame) {
-  Click(Get(C::Option3_6));
-  EXPECT_TRUE(window.IsSelected(C::Option3_6));
-  EXPECT_FALSE(window.IsSelected(C::Option3_0));
-  EXPECT_TRUE(window.IsSelected(C::Option2));
+  Click(Get(C::SpeedClass60Fps));
+  EXPECT_TRUE(window.IsSelected(C::SpeedClass60Fps));
+  EXPECT_FALSE(window.IsSelected(C::SpeedClassOff));
+  EXPECT_TRUE(window.IsSelected(C::InternetOption));
 
-  window.Select(C::Option1);
-  EXPECT_TRUE(window.IsSelected(C::Option1));
-  EXPECT_FALSE(window.IsSelected(C::Option2));
-  EXPECT_TRUE(window.IsSelected(C::Option3_6));
+  window.Select(C::LanOption);
+  EXPECT_TRUE(window.IsSelected(C::LanOption));
+  EXPECT_FALSE(window.IsSelected(C::InternetOption));
+  EXPECT_TRUE(window.IsSelected(C::SpeedClass60Fps));
 }
 
 TEST_F(Win32WindowTest, WelcomeMessageKeepsItsTextAndTakesEnterAsANewLine) {
@@ -370,20 +371,20 @@ TEST_F(Win32WindowTest, WelcomeMessageKeepsItsTextAndTakesEnterAsANewLine) {
   // limit come back as they were set.
   const std::u16string texts[] = {u"a\r\nb\nc\r", std::u16string(33000, u'x') + u"长\r\n尾"};
   for (const std::u16string& text : texts) {
-    window.SetText(C::Text2, text);
-    EXPECT_EQ(window.Text(C::Text2), text);
+    window.SetText(C::WelcomeMessageBox, text);
+    EXPECT_EQ(window.Text(C::WelcomeMessageBox), text);
   }
-  window.SetText(C::Text2, u"一\r\n二三");
-  window.SetSelection(C::Text2, 3, 2);
+  window.SetText(C::WelcomeMessageBox, u"一\r\n二三");
+  window.SetSelection(C::WelcomeMessageBox, 3, 2);
   DWORD start = 0, end = 0;
-  SendMessageW(Get(C::Text2), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+  SendMessageW(Get(C::WelcomeMessageBox), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(start, 3u);
   EXPECT_EQ(end, 5u);
 
-  SendMessageW(Get(C::Text2), EM_SETSEL, 5, 5);
-  PressKey(Get(C::Text2), VK_RETURN);
-  EXPECT_EQ(window.Text(C::Text2), u"一\r\n二三\r\n");
+  SendMessageW(Get(C::WelcomeMessageBox), EM_SETSEL, 5, 5);
+  PressKey(Get(C::WelcomeMessageBox), VK_RETURN);
+  EXPECT_EQ(window.Text(C::WelcomeMessageBox), u"一\r\n二三\r\n");
   EXPECT_TRUE(fake.journal.empty());
 }
 
@@ -402,7 +403,7 @@ TEST(Win32WindowClosing, ClosingRunsUnload) {
        }},
       {"Alt+F4",
        [](const Win32Panel& panel) {
-         HWND focus = panel.Get(C::Text2);
+         HWND focus = panel.Get(C::WelcomeMessageBox);
          SetFocus(focus);
          // The context code, bit 29: Alt is down.
          PostMessageW(focus, WM_SYSKEYDOWN, VK_F4, 0x20000001);
@@ -413,7 +414,7 @@ TEST(Win32WindowClosing, ClosingRunsUnload) {
   for (const auto& way : ways) {
     SCOPED_TRACE(way.way);
     Win32Panel panel;
-    Click(panel.Get(C::command1));
+    Click(panel.Get(C::StartButton));
     panel.fake.journal.clear();
     way.close(panel);
     EXPECT_EQ(panel.fake.journal,

@@ -69,22 +69,22 @@ class Win32ProgramTest : public ::testing::Test {
 
 TEST_F(Win32ProgramTest, FailedStartIsShownInAMessageBoxAndThePanelStaysAsItWas) {
   fake.launcher.failing.insert(u"quenzartsrv.exe");
-  Click(window.Control(C::command1));
+  Click(window.Control(C::StartButton));
   EXPECT_EQ(shown.count, 1);
   EXPECT_EQ(shown.title, u"QuenzartServer GUI");
   EXPECT_EQ(shown.text, DescribeFailure({u"启动程序", u"quenzartsrv.exe", u"找不到该程序"}));
   EXPECT_TRUE(IsWindow(window.Handle()));
   EXPECT_FALSE(form.ServerRunning);
-  EXPECT_TRUE(IsWindowEnabled(window.Control(C::command1)));
+  EXPECT_TRUE(IsWindowEnabled(window.Control(C::StartButton)));
   EXPECT_FALSE(QuitPosted());
 }
 
 TEST_F(Win32ProgramTest, ExitEndsEveryWindowAndTheMessageLoop) {
-  Click(window.Control(C::Command3));
+  Click(window.Control(C::AboutButton));
   ASSERT_NE(window.About(), nullptr);
   HWND main = window.Handle();
   HWND about = window.About()->Handle();
-  Click(window.Control(C::command4));
+  Click(window.Control(C::ExitButton));
   EXPECT_FALSE(IsWindow(main));
   EXPECT_FALSE(IsWindow(about));
   EXPECT_TRUE(QuitPosted());
@@ -93,7 +93,7 @@ TEST_F(Win32ProgramTest, ExitEndsEveryWindowAndTheMessageLoop) {
 }
 
 TEST_F(Win32ProgramTest, ClosingWithAFailedStopShowsTheFailureAndEnds) {
-  Click(window.Control(C::command1));
+  Click(window.Control(C::StartButton));
   fake.launcher.failing.insert(u"ntsd -noshell -c q -pn quenzartsrv.exe");
   HWND main = window.Handle();
   SendMessageW(main, WM_CLOSE, 0, 0);
@@ -108,7 +108,7 @@ TEST_F(Win32ProgramTest, ClosingWithAFailedStopShowsTheFailureAndEnds) {
 // Logging off with a server that cannot be stopped: the stop is tried, the
 // panel ends, and no message box holds the log-off up.
 TEST_F(Win32ProgramTest, LoggingOffTriesTheStopAndShowsNothing) {
-  Click(window.Control(C::command1));
+  Click(window.Control(C::StartButton));
   fake.launcher.failing.insert(u"ntsd -noshell -c q -pn quenzartsrv.exe");
   fake.journal.clear();
   HWND main = window.Handle();
@@ -123,13 +123,13 @@ TEST_F(Win32ProgramTest, LoggingOffTriesTheStopAndShowsNothing) {
 // it shows other failures; the window stays usable.
 TEST_F(Win32ProgramTest, AnythingAHandlerThrowsIsShownAndStopsAtTheWindow) {
   fake.launcher.throwing = true;
-  Click(window.Control(C::command1));
+  Click(window.Control(C::StartButton));
   EXPECT_EQ(shown.count, 1);
   EXPECT_EQ(shown.title, u"QuenzartServer GUI");
   EXPECT_EQ(shown.text, u"程序内部出错");
   EXPECT_TRUE(IsWindow(window.Handle()));
   fake.launcher.throwing = false;
-  Click(window.Control(C::command1));
+  Click(window.Control(C::StartButton));
   EXPECT_TRUE(form.ServerRunning);
 }
 

@@ -102,11 +102,11 @@ class ProgramFileTest : public ::testing::Test {
 TEST_F(ProgramFileTest, StartWritesBothFilesAndLaunchesTheServerHiddenExitStopsIt) {
   StartPanel();
   ASSERT_NE(window_, nullptr);
-  const std::string localIp =
-      WindowTextUtf8(GetDlgItem(window_, kFirstControlId + static_cast<int>(ControlId::Text1_5)));
+  const std::string localIp = WindowTextUtf8(
+      GetDlgItem(window_, kFirstControlId + static_cast<int>(ControlId::ServerIpBox)));
   EXPECT_FALSE(localIp.empty());
 
-  ClickButton(window_, ControlId::command1);
+  ClickButton(window_, ControlId::StartButton);
   const fs::path record = folder_ / "quenzartsrv.record";
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(record); }, 30s)) << "the server was not started";
 
@@ -123,7 +123,7 @@ TEST_F(ProgramFileTest, StartWritesBothFilesAndLaunchesTheServerHiddenExitStopsI
   ASSERT_NE(server_, nullptr);
 
   // Exit stops the running server, then the panel ends.
-  ClickButton(window_, ControlId::command4);
+  ClickButton(window_, ControlId::ExitButton);
   EXPECT_EQ(WaitForSingleObject(panel_.hProcess, 10000), WAIT_OBJECT_0);
   DWORD exitCode = 1;
   GetExitCodeProcess(panel_.hProcess, &exitCode);

@@ -107,19 +107,20 @@ class Driver {
     if (command == "expect") {
       std::string folder;
       words >> folder;
-      const std::string address = ControlText(ControlId::Text1_5);
+      const std::string address = ControlText(ControlId::ServerIpBox);
       if (address.empty()) return "error the address field is empty";
       return quenzart::soak::WriteExpectedFiles(folder, address) ? "ok " + address
                                                                  : "error cannot write " + folder;
     }
     if (command == "state") {
-      return "ok " + std::to_string(IsWindowEnabled(Control(ControlId::command1)) ? 1 : 0) + " " +
-             std::to_string(IsWindowEnabled(Control(ControlId::command2)) ? 1 : 0);
+      return "ok " + std::to_string(IsWindowEnabled(Control(ControlId::StartButton)) ? 1 : 0) +
+             " " + std::to_string(IsWindowEnabled(Control(ControlId::StopButton)) ? 1 : 0);
     }
     if (command == "click") {
       std::string which;
       words >> which;
-      const HWND button = Control(which == "start" ? ControlId::command1 : ControlId::command2);
+      const HWND button =
+          Control(which == "start" ? ControlId::StartButton : ControlId::StopButton);
       return PostMessageW(button, BM_CLICK, 0, 0) ? "ok" : "error PostMessageW failed";
     }
     if (command == "alive") {

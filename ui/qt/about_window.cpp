@@ -13,7 +13,7 @@ AboutWindow::AboutWindow()
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName("Form2");
   const auto widgets = BuildControls(*this, Form2Layout());
-  auto* ok = static_cast<QPushButton*>(widgets.at(AboutControlId::Command1));
+  auto* ok = static_cast<QPushButton*>(widgets.at(AboutControlId::OkButton));
   connect(ok, &QPushButton::clicked, this, &QWidget::close);
   ok->setFocus();
 }

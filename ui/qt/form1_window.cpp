@@ -55,7 +55,7 @@ void Form1Window::Connect(Form1& form) {
 void Form1Window::ShowCentred() {
   CentreOnScreen(*this);
   show();
-  widgets_.at(ControlId::Text1_0)->setFocus();
+  widgets_.at(ControlId::ServerNameBox)->setFocus();
 }
 
 std::u16string Form1Window::Text(ControlId textBox) const {

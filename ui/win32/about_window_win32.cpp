@@ -10,7 +10,7 @@ AboutWindowWin32::AboutWindowWin32(const DpiQueries& dpi)
 }
 
 void AboutWindowWin32::Show() {
-  ShowWithFocusIn(static_cast<int>(AboutControlId::Command1));
+  ShowWithFocusIn(static_cast<int>(AboutControlId::OkButton));
 }
 
 HWND AboutWindowWin32::Control(AboutControlId id) const {
@@ -18,7 +18,7 @@ HWND AboutWindowWin32::Control(AboutControlId id) const {
 }
 
 void AboutWindowWin32::OnClick(int key) {
-  if (key == static_cast<int>(AboutControlId::Command1)) Destroy();
+  if (key == static_cast<int>(AboutControlId::OkButton)) Destroy();
 }
 
 }  // namespace quenzart

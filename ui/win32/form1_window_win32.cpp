@@ -25,7 +25,7 @@ Form1WindowWin32::~Form1WindowWin32() {
 }
 
 void Form1WindowWin32::ShowCentred() {
-  ShowWithFocusIn(static_cast<int>(ControlId::Text1_0));
+  ShowWithFocusIn(static_cast<int>(ControlId::ServerNameBox));
 }
 
 void Form1WindowWin32::DestroyWindows() {
