@@ -30,21 +30,25 @@ using testing::FakeProgram;
 using testing::FakeView;
 using testing::Journal;
 
+constexpr std::u16string_view kTypicalServerName = u"北岸联机对战服务器";
+constexpr std::u16string_view kTypicalMaxPing = u"300";
+
 PanelSettings TypicalSettings() {
-  PanelSettings settings;
-  settings.ServerName = u"北岸联机对战服务器";
-  settings.Location = u"杭州";
-  settings.URL = u"http://www.example.net/quenzart/";
-  settings.MaxUsers = u"32";
-  settings.Port = u"23456";
-  settings.Public = true;
-  settings.IP = u"192.0.2.10";
-  settings.FloodMsgNb = u"5";
-  settings.FloodMsgTime = u"10";
-  settings.MinPing = u"300";
-  settings.MaxConnSet = 4;
-  settings.WelcomeMessage = u"欢迎光临！\r\n每晚八点开赛，请准时上线。\r\n有事请留言。";
-  return settings;
+  return {
+      {u"ServerName", std::u16string(kTypicalServerName)},
+      {u"Location", u"杭州"},
+      {u"URL", u"http://www.example.net/quenzart/"},
+      {u"MaxUsers", u"32"},
+      {u"Port", u"23456"},
+      {u"Public", u"1"},
+      {u"IP", u"192.0.2.10", SettingsFiles::ServerConfigOnly},
+      {u"FloodMsgNb", u"5"},
+      {u"FloodMsgTime", u"10"},
+      {u"MinPing", std::u16string(kTypicalMaxPing)},
+      {u"MaxConnSet", u"4"},
+      {u"MotdLine", u"欢迎光临！\r\n每晚八点开赛，请准时上线。\r\n有事请留言。",
+       SettingsFiles::Both, ValueForm::WelcomeMessage},
+  };
 }
 
 std::string ReadWhole(const std::string& path) {
@@ -111,7 +115,6 @@ PairedSamples RunRestoreBench(const std::string& directory, const std::string& b
   std::this_thread::sleep_for(std::chrono::milliseconds(2100));
   const fs::path savedDirectory = fs::current_path();
   fs::current_path(directory);
-  const PanelSettings expected = TypicalSettings();
   const Cp936Codec codec;
 
   auto product = [&] {
@@ -125,8 +128,8 @@ PairedSamples RunRestoreBench(const std::string& directory, const std::string& b
       const Clock::time_point start = Clock::now();
       form.Load();
       total += MillisecondsSince(start);
-      if (view.Text(ControlId::ServerNameBox) != expected.ServerName ||
-          view.Text(ControlId::MaxPingBox) != expected.MinPing ||
+      if (view.Text(ControlId::ServerNameBox) != kTypicalServerName ||
+          view.Text(ControlId::MaxPingBox) != kTypicalMaxPing ||
           !view.IsSelected(ControlId::SpeedClass20Fps) ||
           !view.IsSelected(ControlId::InternetOption)) {
         throw std::runtime_error("the restore did not restore the saved settings");
@@ -140,7 +143,7 @@ PairedSamples RunRestoreBench(const std::string& directory, const std::string& b
       const Clock::time_point start = Clock::now();
       const ParsedProfile parsed(DecodeProfileBytes(ReadWhole(path), codec).value());
       total += MillisecondsSince(start);
-      if (parsed.Lookup(u"Last", u"ServerName") != expected.ServerName) {
+      if (parsed.Lookup(u"Last", u"ServerName") != kTypicalServerName) {
         throw std::runtime_error("the parse did not find the saved settings");
       }
     }

@@ -5,7 +5,7 @@
 //   lone CR, lone LF), none holds CR or LF, and joining them with CR LF gives
 //   the message with every break written as CR LF.
 // - quenzartsrv.conf is "Key=value" lines joined by CR LF: each key once, in
-//   order ("MaxConnSet" only for a speed class 0..6), one "MotdLine=" line per
+//   order (the speed class's key left out when none is selected), one "MotdLine=" line per
 //   segment, and "AllowWebAccess=1" last with nothing after it. No value holds
 //   CR or LF; a value is its field with each CR or LF written as a blank.
 // - quenzartsrv.ini is "[Last]", the same keys less "IP", and one "MotdLine="
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "panel/settings_fields.h"
 #include "platform/profile_parser.h"
 #include "settings/settings_files.h"
 #include "settings/welcome_message.h"
@@ -29,25 +30,6 @@ namespace {
 
 using namespace quenzart;
 using fuzz::Utf16Units;
-
-struct TextField {
-  std::u16string_view key;
-  std::u16string PanelSettings::*field;
-};
-
-constexpr TextField kLeading[] = {
-    {u"ServerName", &PanelSettings::ServerName},
-    {u"Location", &PanelSettings::Location},
-    {u"URL", &PanelSettings::URL},
-    {u"MaxUsers", &PanelSettings::MaxUsers},
-    {u"Port", &PanelSettings::Port},
-};
-constexpr TextField kIp = {u"IP", &PanelSettings::IP};
-constexpr TextField kTrailing[] = {
-    {u"FloodMsgNb", &PanelSettings::FloodMsgNb},
-    {u"FloodMsgTime", &PanelSettings::FloodMsgTime},
-    {u"MinPing", &PanelSettings::MinPing},
-};
 
 bool IsLineBreak(char16_t c) {
   return c == u'\r' || c == u'\n';
@@ -108,21 +90,19 @@ struct Line {
   std::u16string value;
 };
 
-std::vector<Line> ExpectedLines(const PanelSettings& settings, bool withIp,
+// The lines a file holds for the settings, in order; the saved-settings
+// file's welcome message is checked on its own.
+std::vector<Line> ExpectedLines(const PanelSettings& settings, bool serverConfig,
                                 const std::vector<std::u16string>& segments) {
   std::vector<Line> lines;
-  for (const TextField& f : kLeading)
-    lines.push_back({std::u16string(f.key), Blanked(settings.*f.field)});
-  lines.push_back({u"Public", settings.Public ? u"1" : u"0"});
-  if (withIp) lines.push_back({std::u16string(kIp.key), Blanked(settings.*kIp.field)});
-  for (const TextField& f : kTrailing)
-    lines.push_back({std::u16string(f.key), Blanked(settings.*f.field)});
-  if (settings.MaxConnSet && *settings.MaxConnSet >= 0 && *settings.MaxConnSet <= 6) {
-    lines.push_back(
-        {u"MaxConnSet", std::u16string(1, static_cast<char16_t>(u'0' + *settings.MaxConnSet))});
-  }
-  if (withIp) {
-    for (const std::u16string& segment : segments) lines.push_back({u"MotdLine", segment});
+  for (const SettingsValue& setting : settings) {
+    const std::u16string key(setting.key);
+    if (setting.form == ValueForm::WelcomeMessage) {
+      if (!serverConfig) continue;
+      for (const std::u16string& segment : segments) lines.push_back({key, segment});
+    } else if (serverConfig || setting.files == SettingsFiles::Both) {
+      lines.push_back({key, Blanked(setting.value)});
+    }
   }
   return lines;
 }
@@ -143,19 +123,24 @@ void CheckLines(const std::vector<std::u16string_view>& actual, std::size_t firs
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
+  // The panel's own settings, each with any value; the speed class may be
+  // left out, as when no option is selected.
   PanelSettings settings;
-  settings.Public = input.ConsumeBool();
-  const int speedClass = input.ConsumeIntegralInRange<int>(-2, 8);
-  if (speedClass != -2) settings.MaxConnSet = speedClass;
-  std::vector<TextField> fields(std::begin(kLeading), std::end(kLeading));
-  fields.push_back(kIp);
-  fields.insert(fields.end(), std::begin(kTrailing), std::end(kTrailing));
-  for (const TextField& f : fields)
-    settings.*f.field = Utf16Units(input.ConsumeRandomLengthString(64));
-  settings.WelcomeMessage = Utf16Units(input.ConsumeRemainingBytesAsString());
+  for (const SettingsField& field : SettingsFields()) {
+    if (field.kind == FieldKind::SpeedClass && input.ConsumeBool()) continue;
+    SettingsValue setting{field.key, {}, field.files, ValueForm::Line};
+    if (field.kind == FieldKind::WelcomeMessage) {
+      setting.form = ValueForm::WelcomeMessage;
+    } else {
+      setting.value = Utf16Units(input.ConsumeRandomLengthString(64));
+    }
+    settings.push_back(std::move(setting));
+  }
+  FUZZ_CHECK(settings.back().form == ValueForm::WelcomeMessage);
+  settings.back().value = Utf16Units(input.ConsumeRemainingBytesAsString());
 
   // The split.
-  const std::u16string& message = settings.WelcomeMessage;
+  const std::u16string& message = settings.back().value;
   const std::vector<std::u16string> segments = SplitWelcomeMessage(message);
   std::size_t breaks = 0;
   for (std::size_t i = 0; i < message.size(); ++i) {
@@ -171,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The server configuration.
   const std::u16string config = ComposeServerConfig(settings);
   const auto configLines = SplitAtCrLf(config);
-  const std::vector<Line> expectedConfig = ExpectedLines(settings, /*withIp=*/true, segments);
+  const std::vector<Line> expectedConfig = ExpectedLines(settings, /*serverConfig=*/true, segments);
   CheckLines(configLines, 0, expectedConfig);
   FUZZ_CHECK(configLines.size() == expectedConfig.size() + 1);
   FUZZ_CHECK(configLines.back() == u"AllowWebAccess=1");
@@ -181,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(saved.ends_with(u"\r\n"));
   const auto savedLines = SplitAtCrLf(std::u16string_view(saved).substr(0, saved.size() - 2));
   FUZZ_CHECK(savedLines.front() == u"[Last]");
-  const std::vector<Line> expectedSaved = ExpectedLines(settings, /*withIp=*/false, segments);
+  const std::vector<Line> expectedSaved = ExpectedLines(settings, /*serverConfig=*/false, segments);
   CheckLines(savedLines, 1, expectedSaved);
   FUZZ_CHECK(savedLines.size() == expectedSaved.size() + 2);
   const std::u16string_view motd = savedLines.back();
@@ -194,11 +179,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Back through the profile parser, as the next start of the panel reads it.
   const ParsedProfile parsed(saved);
-  for (const TextField& f : fields) {
-    if (f.key == kIp.key) continue;
-    const std::u16string written = Blanked(settings.*f.field);
+  for (const SettingsValue& setting : settings) {
+    if (setting.form != ValueForm::Line || setting.files != SettingsFiles::Both) continue;
+    const std::u16string written = Blanked(setting.value);
     if (!SurvivesTheParser(written)) continue;
-    const auto value = parsed.Lookup(u"last", f.key);
+    const auto value = parsed.Lookup(u"last", setting.key);
     FUZZ_CHECK(value.has_value() && *value == written);
   }
   if (SurvivesTheParser(stored)) {

@@ -1,11 +1,11 @@
 #include "panel/form1.h"
 
-#include <cmath>
+#include <algorithm>
 #include <vector>
 
-#include "panel/decimal_number.h"
 #include "panel/form1_layout.h"
 #include "panel/messages.h"
+#include "panel/settings_fields.h"
 #include "server/command_lines.h"
 #include "settings/settings_files.h"
 #include "settings/welcome_message.h"
@@ -18,31 +18,6 @@ using C = ControlId;
 // The profile lookup's buffer: 254 bytes of value and the closing zero.
 constexpr std::uint32_t kProfileBufferSize = 255;
 
-enum class Restore { Text, SpeedClass, ConnectionType, WelcomeMessage };
-
-struct RestoreStep {
-  std::u16string_view section;
-  std::u16string_view key;
-  Restore apply;
-  ControlId control;
-};
-
-// The lookups of the start-up restore, in order. Three ask for "last" in small
-// letters; section names match whatever their case.
-constexpr RestoreStep kRestoreSteps[] = {
-    {u"Last", u"ServerName", Restore::Text, C::ServerNameBox},
-    {u"Last", u"Location", Restore::Text, C::LocationBox},
-    {u"Last", u"URL", Restore::Text, C::HomePageBox},
-    {u"Last", u"MaxUsers", Restore::Text, C::MaxUsersBox},
-    {u"Last", u"Port", Restore::Text, C::PortBox},
-    {u"Last", u"MinPing", Restore::Text, C::MaxPingBox},
-    {u"last", u"FloodMsgTime", Restore::Text, C::FloodSecondsBox},
-    {u"Last", u"FloodMsgNb", Restore::Text, C::FloodCountBox},
-    {u"last", u"MaxConnSet", Restore::SpeedClass, C::SpeedClassOff},
-    {u"Last", u"Public", Restore::ConnectionType, C::InternetOption},
-    {u"last", u"MotdLine", Restore::WelcomeMessage, C::WelcomeMessageBox},
-};
-
 }  // namespace
 
 Form1::Form1(Form1View& view, ProgramControl& program, Platform& platform)
@@ -52,32 +27,14 @@ void Form1::Load() {
   view_.SetText(C::ServerIpBox, platform_.environment.LocalIP());
   if (!platform_.files.FileExists(kSavedSettingsFileName)) return;
 
-  for (const RestoreStep& step : kRestoreSteps) {
-    const std::u16string value = GetFromINI(step.section, step.key);
-    switch (step.apply) {
-      case Restore::Text:
-        view_.SetText(step.control, value);
-        break;
-      case Restore::SpeedClass:
-        // Only a whole number that names a button is applied; anything else
-        // leaves the selection the window was created with.
-        if (const auto number = ParseDecimalNumber(value)) {
-          const double index = *number;
-          if (index >= 0 && index <= 6 && std::floor(index) == index) {
-            view_.Select(kSpeedClassOptions[static_cast<int>(index)]);
-          }
-        }
-        break;
-      case Restore::ConnectionType:
-        if (const auto number = ParseDecimalNumber(value)) {
-          view_.Select(*number == 1 ? C::InternetOption : C::LanOption);
-        }
-        break;
-      case Restore::WelcomeMessage:
-        view_.SetText(step.control, value);
-        view_.SetText(step.control, DecodeWelcomeMessage(view_.Text(step.control)));
-        break;
-    }
+  // The fields in the order of the restore's lookups.
+  std::vector<const SettingsField*> restored;
+  for (const SettingsField& field : SettingsFields()) {
+    if (field.restoreStep > 0) restored.push_back(&field);
+  }
+  std::ranges::sort(restored, {}, &SettingsField::restoreStep);
+  for (const SettingsField* field : restored) {
+    RestoreField(view_, *field, GetFromINI(field->restoreSection, field->key));
   }
 }
 
@@ -112,7 +69,8 @@ void Form1::Click(ControlId control) {
 }
 
 void Form1::StartServer() {
-  const PanelSettings settings = ReadSettings();
+  const PanelSettings settings = SettingsShownIn(view_);
+  const std::u16string message = view_.Text(C::WelcomeMessageBox);
   if (auto failure = WriteSettingsFiles(settings, platform_.files)) {
     program_.ReportFailure(DescribeFailure(*failure));
     return;
@@ -125,7 +83,6 @@ void Form1::StartServer() {
 
   // The selection ends on the last line of the welcome message, which is
   // always the text after its last line break.
-  const std::u16string& message = settings.WelcomeMessage;
   const std::size_t lastLength = SplitWelcomeMessage(message).back().size();
   view_.SetSelection(C::WelcomeMessageBox, message.size() - lastLength, lastLength);
 }
@@ -152,28 +109,6 @@ void Form1::OpenStatusPage() {
   if (auto failure = platform_.launcher.Launch(line, ShowMode::ShowMinimized)) {
     program_.ReportFailure(DescribeFailure(*failure));
   }
-}
-
-PanelSettings Form1::ReadSettings() const {
-  PanelSettings settings;
-  settings.ServerName = view_.Text(C::ServerNameBox);
-  settings.Location = view_.Text(C::LocationBox);
-  settings.URL = view_.Text(C::HomePageBox);
-  settings.MaxUsers = view_.Text(C::MaxUsersBox);
-  settings.Port = view_.Text(C::PortBox);
-  settings.Public = view_.IsSelected(C::InternetOption);
-  settings.IP = view_.Text(C::ServerIpBox);
-  settings.FloodMsgNb = view_.Text(C::FloodCountBox);
-  settings.FloodMsgTime = view_.Text(C::FloodSecondsBox);
-  settings.MinPing = view_.Text(C::MaxPingBox);
-  for (int index = 0; index < 7; ++index) {
-    if (view_.IsSelected(kSpeedClassOptions[index])) {
-      settings.MaxConnSet = index;
-      break;
-    }
-  }
-  settings.WelcomeMessage = view_.Text(C::WelcomeMessageBox);
-  return settings;
 }
 
 void Form1::EnterRunningState() {

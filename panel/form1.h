@@ -7,7 +7,6 @@
 #include "panel/form1_view.h"
 #include "panel/program_control.h"
 #include "platform/platform.h"
-#include "settings/panel_settings.h"
 
 namespace quenzart {
 
@@ -41,7 +40,6 @@ class Form1 {
   void ShowAbout();       // 关于: show the About window
   void Exit();            // 退出: stop a running server and end the program
   void OpenStatusPage();  // 查看服务器状态: open the status page
-  PanelSettings ReadSettings() const;
   void EnterRunningState();
   void EnterStoppedState();
   void EndProgram(bool showFailedStop);

@@ -54,23 +54,6 @@ constexpr ControlLayout kControls[] = {
 
 constexpr WindowLayout kForm1{u"QuenzartServer GUI", 9690, 7650, 10.5, true, kControls};
 
-struct FieldLabel {
-  ControlId field;
-  ControlId label;
-};
-constexpr FieldLabel kFieldLabels[] = {
-    {C::ServerNameBox, C::ServerNameLabel},
-    {C::LocationBox, C::LocationLabel},
-    {C::HomePageBox, C::HomePageLabel},
-    {C::MaxUsersBox, C::MaxUsersLabel},
-    {C::PortBox, C::PortLabel},
-    {C::ServerIpBox, C::ServerIpLabel},
-    {C::MaxPingBox, C::MaxPingLabel},
-    {C::FloodSecondsBox, C::FloodSecondsLabel},
-    {C::FloodCountBox, C::FloodCountLabel},
-    {C::WelcomeMessageBox, C::WelcomeMessageLabel},
-};
-
 }  // namespace
 
 const WindowLayout& Form1Layout() {
@@ -82,13 +65,6 @@ const ControlLayout& LayoutOf(ControlId id) {
     if (control.id == id) return control;
   }
   throw std::logic_error("control without a layout");
-}
-
-std::optional<ControlId> LabelOf(ControlId field) {
-  for (const FieldLabel& entry : kFieldLabels) {
-    if (entry.field == field) return entry.label;
-  }
-  return std::nullopt;
 }
 
 }  // namespace quenzart

@@ -14,8 +14,8 @@ using WindowLayout = WindowLayoutOf<ControlId>;
 const WindowLayout& Form1Layout();
 const ControlLayout& LayoutOf(ControlId id);
 
-// The label that captions a field, for its accessible name: Label1(6)
-// captions Text1(5), Label2 and Label3 stand to the right of Text3 and Text4.
+// The label that captions a box, for its accessible name; the settings
+// fields' table says which.
 std::optional<ControlId> LabelOf(ControlId field);
 
 // Status-line texts of the running and the stopped state.

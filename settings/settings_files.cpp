@@ -10,25 +10,6 @@ namespace {
 
 constexpr std::u16string_view kLineBreak = u"\r\n";
 
-// The keys shared by both files, in file order. "IP" goes to the server
-// configuration only.
-struct TextKey {
-  std::u16string_view name;
-  std::u16string PanelSettings::*field;
-};
-constexpr TextKey kLeadingKeys[] = {
-    {u"ServerName", &PanelSettings::ServerName},
-    {u"Location", &PanelSettings::Location},
-    {u"URL", &PanelSettings::URL},
-    {u"MaxUsers", &PanelSettings::MaxUsers},
-    {u"Port", &PanelSettings::Port},
-};
-constexpr TextKey kTrailingKeys[] = {
-    {u"FloodMsgNb", &PanelSettings::FloodMsgNb},
-    {u"FloodMsgTime", &PanelSettings::FloodMsgTime},
-    {u"MinPing", &PanelSettings::MinPing},
-};
-
 // A value must never start a new line of the file: a line break that reached
 // a single-line field by pasting is written as a blank.
 void AppendLine(std::u16string& text, std::u16string_view key, std::u16string_view value) {
@@ -38,14 +19,32 @@ void AppendLine(std::u16string& text, std::u16string_view key, std::u16string_vi
   text += kLineBreak;
 }
 
-void AppendKeyLines(std::u16string& text, const PanelSettings& settings, bool withIp) {
-  for (const TextKey& key : kLeadingKeys) AppendLine(text, key.name, settings.*key.field);
-  AppendLine(text, u"Public", settings.Public ? u"1" : u"0");
-  if (withIp) AppendLine(text, u"IP", settings.IP);
-  for (const TextKey& key : kTrailingKeys) AppendLine(text, key.name, settings.*key.field);
-  if (settings.MaxConnSet && *settings.MaxConnSet >= 0 && *settings.MaxConnSet <= 6) {
-    const char16_t digit = static_cast<char16_t>(u'0' + *settings.MaxConnSet);
-    AppendLine(text, u"MaxConnSet", std::u16string_view(&digit, 1));
+enum class File { ServerConfig, SavedSettings };
+
+// The server reads the welcome message as one key line per line of it; the
+// saved-settings file keeps it on one line, "@" after every line.
+void AppendWelcomeMessage(std::u16string& text, const SettingsValue& message, File file) {
+  const std::vector<std::u16string> segments = SplitWelcomeMessage(message.value);
+  if (file == File::ServerConfig) {
+    for (const std::u16string& segment : segments) AppendLine(text, message.key, segment);
+    return;
+  }
+  std::u16string stored;
+  for (const std::u16string& segment : segments) {
+    stored += segment;
+    stored += u'@';
+  }
+  AppendLine(text, message.key, stored);
+}
+
+void AppendValues(std::u16string& text, const PanelSettings& settings, File file) {
+  for (const SettingsValue& setting : settings) {
+    if (file == File::SavedSettings && setting.files == SettingsFiles::ServerConfigOnly) continue;
+    if (setting.form == ValueForm::WelcomeMessage) {
+      AppendWelcomeMessage(text, setting, file);
+    } else {
+      AppendLine(text, setting.key, setting.value);
+    }
   }
 }
 
@@ -53,10 +52,7 @@ void AppendKeyLines(std::u16string& text, const PanelSettings& settings, bool wi
 
 std::u16string ComposeServerConfig(const PanelSettings& settings) {
   std::u16string text;
-  AppendKeyLines(text, settings, /*withIp=*/true);
-  for (const std::u16string& segment : SplitWelcomeMessage(settings.WelcomeMessage)) {
-    AppendLine(text, u"MotdLine", segment);
-  }
+  AppendValues(text, settings, File::ServerConfig);
   text += u"AllowWebAccess=1";
   return text;
 }
@@ -66,13 +62,7 @@ std::u16string ComposeSavedSettings(const PanelSettings& settings) {
   text += kSavedSettingsSection;
   text += u"]";
   text += kLineBreak;
-  AppendKeyLines(text, settings, /*withIp=*/false);
-  std::u16string stored;
-  for (const std::u16string& segment : SplitWelcomeMessage(settings.WelcomeMessage)) {
-    stored += segment;
-    stored += u'@';
-  }
-  AppendLine(text, u"MotdLine", stored);
+  AppendValues(text, settings, File::SavedSettings);
   return text;
 }
 

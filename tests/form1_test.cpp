@@ -81,6 +81,14 @@ TEST_F(Form1Test, StartReadsEveryFieldAtTheClick) {
   EXPECT_EQ(view.selection, (std::pair<std::size_t, std::size_t>{4, 5}));
 }
 
+// A view may show no speed class selected: neither file then has the key.
+TEST_F(Form1Test, NoSelectedSpeedClassLeavesItsLineOut) {
+  view.selected.erase(C::SpeedClassOff);
+  Start();
+  EXPECT_EQ(fake.files.closed.at(u"quenzartsrv.conf").find(u"MaxConnSet"), std::u16string::npos);
+  EXPECT_EQ(fake.files.closed.at(u"quenzartsrv.ini").find(u"MaxConnSet"), std::u16string::npos);
+}
+
 TEST_F(Form1Test, FailedWritingLaunchesNothingAndKeepsTheState) {
   fake.files.failing.insert("create quenzartsrv.ini");
   EXPECT_EQ(Start(), (Journal{"create quenzartsrv.conf", "create quenzartsrv.ini",

@@ -1,26 +1,38 @@
 #pragma once
 
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "settings/panel_settings.h"
 
 namespace quenzart::testing {
 
-// The values of a new window, with the local address filled in.
+// The values of a new window, with the local address filled in, as the
+// panel hands them to the files.
 inline PanelSettings NewWindowSettings(std::u16string localIp = u"10.0.0.5") {
-  PanelSettings settings;
-  settings.ServerName = u"Tamberlow";
-  settings.URL = u"http://";
-  settings.MaxUsers = u"50";
-  settings.Port = u"27888";
-  settings.Public = true;
-  settings.IP = std::move(localIp);
-  settings.FloodMsgNb = u"3";
-  settings.FloodMsgTime = u"5";
-  settings.MinPing = u"0";
-  settings.MaxConnSet = 0;
-  settings.WelcomeMessage = u"欢迎光临！\r\n";
-  return settings;
+  return {
+      {u"ServerName", u"Tamberlow"},
+      {u"Location", u""},
+      {u"URL", u"http://"},
+      {u"MaxUsers", u"50"},
+      {u"Port", u"27888"},
+      {u"Public", u"1"},
+      {u"IP", std::move(localIp), SettingsFiles::ServerConfigOnly},
+      {u"FloodMsgNb", u"3"},
+      {u"FloodMsgTime", u"5"},
+      {u"MinPing", u"0"},
+      {u"MaxConnSet", u"0"},
+      {u"MotdLine", u"欢迎光临！\r\n", SettingsFiles::Both, ValueForm::WelcomeMessage},
+  };
+}
+
+// The value of one key of the settings, to change it.
+inline std::u16string& ValueOf(PanelSettings& settings, std::u16string_view key) {
+  for (SettingsValue& setting : settings) {
+    if (setting.key == key) return setting.value;
+  }
+  throw std::out_of_range("no such key in the settings");
 }
 
 // The two files that Start writes for a new window, with the local address

@@ -10,6 +10,7 @@ namespace {
 using ::quenzart::testing::FakeFileSystem;
 using ::quenzart::testing::Journal;
 using ::quenzart::testing::NewWindowSettings;
+using ::quenzart::testing::ValueOf;
 
 TEST(ComposeTest, NewWindowGivesBothFilesLineForLine) {
   const PanelSettings settings = NewWindowSettings();
@@ -20,19 +21,14 @@ TEST(ComposeTest, NewWindowGivesBothFilesLineForLine) {
 // Every field differs from the defaults and from each other, so a field
 // written under the wrong key or dropped shows.
 TEST(ComposeTest, EveryFieldReachesItsOwnKey) {
-  PanelSettings settings;
-  settings.ServerName = u"n";
-  settings.Location = u"l";
-  settings.URL = u"u";
-  settings.MaxUsers = u"m";
-  settings.Port = u"p";
-  settings.Public = false;
-  settings.IP = u"i";
-  settings.FloodMsgNb = u"fn";
-  settings.FloodMsgTime = u"ft";
-  settings.MinPing = u"mp";
-  settings.MaxConnSet = 6;
-  settings.WelcomeMessage = u"w1\r\nw2";
+  PanelSettings settings = NewWindowSettings();
+  const std::pair<std::u16string_view, std::u16string_view> values[] = {
+      {u"ServerName", u"n"}, {u"Location", u"l"},    {u"URL", u"u"},
+      {u"MaxUsers", u"m"},   {u"Port", u"p"},        {u"Public", u"0"},
+      {u"IP", u"i"},         {u"FloodMsgNb", u"fn"}, {u"FloodMsgTime", u"ft"},
+      {u"MinPing", u"mp"},   {u"MaxConnSet", u"6"},  {u"MotdLine", u"w1\r\nw2"},
+  };
+  for (const auto& [key, value] : values) ValueOf(settings, key) = value;
   EXPECT_EQ(ComposeServerConfig(settings),
             u"ServerName=n\r\nLocation=l\r\nURL=u\r\nMaxUsers=m\r\nPort=p\r\nPublic=0\r\nIP=i\r\n"
             u"FloodMsgNb=fn\r\nFloodMsgTime=ft\r\nMinPing=mp\r\nMaxConnSet=6\r\nMotdLine=w1\r\n"
@@ -45,10 +41,10 @@ TEST(ComposeTest, EveryFieldReachesItsOwnKey) {
 
 TEST(ComposeTest, ValuesAreWrittenAsTyped) {
   PanelSettings settings = NewWindowSettings();
-  settings.ServerName = u"  a=b @ c  ";
-  settings.Port = u"";
-  settings.MaxUsers = u"many";
-  settings.WelcomeMessage = u"x@y";
+  ValueOf(settings, u"ServerName") = u"  a=b @ c  ";
+  ValueOf(settings, u"Port") = u"";
+  ValueOf(settings, u"MaxUsers") = u"many";
+  ValueOf(settings, u"MotdLine") = u"x@y";
   const std::u16string config = ComposeServerConfig(settings);
   EXPECT_TRUE(config.starts_with(u"ServerName=  a=b @ c  \r\n"));
   EXPECT_NE(config.find(u"\r\nPort=\r\n"), std::u16string::npos);
@@ -57,16 +53,9 @@ TEST(ComposeTest, ValuesAreWrittenAsTyped) {
   EXPECT_TRUE(ComposeSavedSettings(settings).ends_with(u"\r\nMotdLine=x@y@\r\n"));
 }
 
-TEST(ComposeTest, NoSelectedSpeedClassLeavesItsLineOut) {
-  PanelSettings settings = NewWindowSettings();
-  settings.MaxConnSet.reset();
-  EXPECT_EQ(ComposeServerConfig(settings).find(u"MaxConnSet"), std::u16string::npos);
-  EXPECT_EQ(ComposeSavedSettings(settings).find(u"MaxConnSet"), std::u16string::npos);
-}
-
 TEST(ComposeTest, LineBreakInASingleLineValueIsWrittenAsABlank) {
   PanelSettings settings = NewWindowSettings();
-  settings.Location = u"a\r\nb\nc\rd";
+  ValueOf(settings, u"Location") = u"a\r\nb\nc\rd";
   EXPECT_NE(ComposeServerConfig(settings).find(u"\r\nLocation=a  b c d\r\n"), std::u16string::npos);
   EXPECT_NE(ComposeSavedSettings(settings).find(u"\r\nLocation=a  b c d\r\n"),
             std::u16string::npos);
@@ -74,12 +63,12 @@ TEST(ComposeTest, LineBreakInASingleLineValueIsWrittenAsABlank) {
 
 TEST(ComposeTest, WelcomeMessageLinesBecomeOneConfigLineEach) {
   PanelSettings settings = NewWindowSettings();
-  settings.WelcomeMessage = u"a\nb\rc";
+  ValueOf(settings, u"MotdLine") = u"a\nb\rc";
   EXPECT_TRUE(ComposeServerConfig(settings).ends_with(
       u"MotdLine=a\r\nMotdLine=b\r\nMotdLine=c\r\nAllowWebAccess=1"));
   EXPECT_TRUE(ComposeSavedSettings(settings).ends_with(u"MotdLine=a@b@c@\r\n"));
 
-  settings.WelcomeMessage = u"";
+  ValueOf(settings, u"MotdLine") = u"";
   EXPECT_TRUE(ComposeServerConfig(settings).ends_with(
       u"MinPing=0\r\nMaxConnSet=0\r\nMotdLine=\r\nAllowWebAccess=1"));
   EXPECT_TRUE(ComposeSavedSettings(settings).ends_with(u"\r\nMotdLine=@\r\n"));
