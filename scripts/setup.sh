@@ -1,5 +1,7 @@
-# Shared by scripts/run and scripts/test: installs the Debian packages the
-# panel needs, then configures and builds it. Sourced, not run.
+# The set-up that the scripts share, sourced by each (not run): the Debian
+# packages the panel needs, its Linux build, the Windows cross-builds and the
+# Wine prefix their tests run in, and the check of which tests may skip.
+# shellcheck shell=bash disable=SC2034
 
 QUENZART_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QUENZART_BUILD=${QUENZART_BUILD:-$QUENZART_ROOT/build}
@@ -26,38 +28,75 @@ quenzart_missing_packages() {
   echo "${missing[@]}"
 }
 
+# Whether commands can run as root here: as root, or through sudo without a
+# password prompt (nothing here can answer one).
+quenzart_can_run_as_root() {
+  [ "$(id -u)" -eq 0 ] || { command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; }
+}
+
+# Runs a command as root; call quenzart_can_run_as_root first. sudo resets the
+# environment, so variables are passed through env.
+quenzart_as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  else
+    sudo -n "$@"
+  fi
+}
+
 # Installs what is missing of the given packages, as root or through sudo,
 # after one apt-get update; says which are missing when it cannot.
 quenzart_install_packages() {
   local missing
   missing=$(quenzart_missing_packages "$@")
   [ -z "$missing" ] && return 0
-  local -a as_root=()
-  if [ "$(id -u)" -ne 0 ]; then
-    if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-      as_root=(sudo)
-    else
-      echo "These Debian packages are missing: $missing" >&2
-      echo "Install them as root: apt-get install $missing" >&2
-      return 1
-    fi
+  if ! quenzart_can_run_as_root; then
+    echo "These Debian packages are missing: $missing" >&2
+    echo "This user cannot install them (not root, and sudo is missing or asks for a password)." >&2
+    echo "Install them as root, then run this again: apt-get install $missing" >&2
+    return 1
   fi
   echo "Installing Debian packages: $missing"
   if [ -z "${QUENZART_APT_UPDATED:-}" ]; then
-    "${as_root[@]}" apt-get update -qq || return 1
+    if ! quenzart_as_root apt-get update -qq; then
+      echo "apt-get update failed: check the network and the sources in /etc/apt/, then run this again" >&2
+      return 1
+    fi
     QUENZART_APT_UPDATED=1
   fi
   # shellcheck disable=SC2086
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends $missing ||
+  if ! quenzart_as_root env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends $missing; then
+    echo "Installing $missing failed (apt-get's message is above); install them as root: apt-get install $missing" >&2
     return 1
+  fi
+}
+
+# Configures BUILD_DIR with exactly the given cmake options: again, from a
+# fresh cache, whenever they differ from those it was last configured with
+# here (recorded in the folder), since cmake keeps every cached value that a
+# later run does not name. A folder configured otherwise is configured afresh.
+quenzart_configure() {
+  local build_dir=$1 record=$1/.quenzart-cmake-options options
+  shift
+  options=$(printf '%s\n' "$@")
+  if [ -f "$build_dir/build.ninja" ] && [ -f "$record" ] && [ "$(cat "$record")" = "$options" ]; then
+    return 0
+  fi
+  local -a fresh=()
+  if [ -f "$build_dir/CMakeCache.txt" ]; then
+    echo "Configuring $build_dir afresh, with the options: ${*:-(none)}"
+    fresh=(--fresh)
+  fi
+  rm -f "$record"
+  cmake "${fresh[@]}" -S "$QUENZART_ROOT" -B "$build_dir" -G Ninja "$@" || return 1
+  printf '%s\n' "$options" >"$record"
 }
 
 quenzart_configure_and_build() {
   local build_dir=$1
   shift
-  if [ ! -f "$build_dir/build.ninja" ]; then
-    cmake -S "$QUENZART_ROOT" -B "$build_dir" -G Ninja "$@" || return 1
-  fi
+  quenzart_configure "$build_dir" "$@" || return 1
   cmake --build "$build_dir" || return 1
 }
 
@@ -72,9 +111,13 @@ QUENZART_WINDOWS_TARGETS=(win32 win64)
 # 32-bit Wine needs the i386 architecture; adding it asks for a new package list.
 quenzart_enable_i386() {
   dpkg --print-foreign-architectures | grep -qx i386 && return 0
-  local -a as_root=()
-  [ "$(id -u)" -ne 0 ] && as_root=(sudo)
-  "${as_root[@]}" dpkg --add-architecture i386 || return 1
+  if ! quenzart_can_run_as_root; then
+    echo "32-bit Wine needs dpkg's i386 architecture, and this user cannot add it" \
+      "(not root, and sudo is missing or asks for a password)." >&2
+    echo "Add it as root, then run this again: dpkg --add-architecture i386" >&2
+    return 1
+  fi
+  quenzart_as_root dpkg --add-architecture i386 || return 1
   unset QUENZART_APT_UPDATED
 }
 
@@ -82,10 +125,16 @@ quenzart_install_windows_packages() {
   quenzart_enable_i386 && quenzart_install_packages "${QUENZART_WINDOWS_PACKAGES[@]}"
 }
 
+# The toolchain file of a Windows target; fails, naming the targets, for any
+# other name.
 quenzart_windows_toolchain() {
   case $1 in
     win32) echo "$QUENZART_ROOT/cmake/toolchains/mingw-i686.cmake" ;;
     win64) echo "$QUENZART_ROOT/cmake/toolchains/mingw-x86_64.cmake" ;;
+    *)
+      echo "Unknown Windows target \"$1\": the targets are ${QUENZART_WINDOWS_TARGETS[*]}" >&2
+      return 1
+      ;;
   esac
 }
 
@@ -96,36 +145,37 @@ quenzart_windows_toolchain() {
 quenzart_build_windows_gtest() {
   local target=$1 prefix=$QUENZART_WINDOWS_BUILD/gtest-$1
   local source=$QUENZART_WINDOWS_BUILD/googletest-src build=$QUENZART_WINDOWS_BUILD/gtest-build-$1
-  local stamp=$prefix/.built-win32-threads
+  local stamp=$prefix/.built-win32-threads toolchain
+  toolchain=$(quenzart_windows_toolchain "$target") || return 1
   [ -f "$stamp" ] && cmp -s "$stamp" "$QUENZART_ROOT/tests/win32/gtest_custom_port.h" && return 0
   rm -rf "$prefix" "$build" "$source"
   mkdir -p "$QUENZART_WINDOWS_BUILD" && cp -r /usr/src/googletest "$source" || return 1
   cp "$QUENZART_ROOT/tests/win32/gtest_custom_port.h" \
     "$source/googletest/include/gtest/internal/custom/gtest-port.h" || return 1
   cmake -S "$source" -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$(quenzart_windows_toolchain "$target")" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -Dgtest_disable_pthreads=ON \
     -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null || return 1
   cmake --build "$build" --target install >/dev/null || return 1
   cp "$QUENZART_ROOT/tests/win32/gtest_custom_port.h" "$stamp"
 }
 
-# Configures (once) and builds one Windows target: win32 or win64.
-quenzart_build_windows() {
-  local target=$1 dir=$QUENZART_WINDOWS_BUILD/$1
+# Configures one Windows target (win32 or win64) in its folder, with the
+# options every Windows build has and any given after the target.
+quenzart_configure_windows() {
+  local target=$1 toolchain
   shift
+  toolchain=$(quenzart_windows_toolchain "$target") || return 1
   quenzart_build_windows_gtest "$target" || return 1
-  # A build configured with the posix-thread compilers of old is made anew.
-  if [ -f "$dir/CMakeCache.txt" ] && grep -q -- '-posix$' "$dir/CMakeCache.txt"; then
-    rm -rf "$dir"
-  fi
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$QUENZART_ROOT" -B "$dir" -G Ninja \
-      -DCMAKE_TOOLCHAIN_FILE="$(quenzart_windows_toolchain "$target")" \
-      -DCMAKE_PREFIX_PATH="$QUENZART_WINDOWS_BUILD/gtest-$target" \
-      -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" || return 1
-  fi
-  cmake --build "$dir" || return 1
+  quenzart_configure "$QUENZART_WINDOWS_BUILD/$target" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_PREFIX_PATH="$QUENZART_WINDOWS_BUILD/gtest-$target" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@"
+}
+
+# Configures and builds one Windows target: win32 or win64.
+quenzart_build_windows() {
+  quenzart_configure_windows "$@" || return 1
+  cmake --build "$QUENZART_WINDOWS_BUILD/$1" || return 1
 }
 
 # The private Wine prefix of the Windows builds: code page 936 (through the
@@ -141,9 +191,18 @@ QUENZART_WINDOWS_PACKAGES+=(locales)  # the sources that localedef reads
 
 quenzart_make_locale() {
   [ -d "$QUENZART_LOCALES/zh_CN.UTF-8" ] && return 0
-  mkdir -p "$QUENZART_LOCALES"
-  localedef -i zh_CN -f UTF-8 "$QUENZART_LOCALES/zh_CN.UTF-8" 2>/dev/null ||
-    [ -d "$QUENZART_LOCALES/zh_CN.UTF-8" ]
+  local log=$QUENZART_LOCALES/localedef.log
+  mkdir -p "$QUENZART_LOCALES" || return 1
+  # localedef warns about the sources and ends with status 1 even when it
+  # made the locale: what counts is the locale's folder.
+  localedef -i zh_CN -f UTF-8 "$QUENZART_LOCALES/zh_CN.UTF-8" >"$log" 2>&1 ||
+    [ -d "$QUENZART_LOCALES/zh_CN.UTF-8" ] || {
+    echo "Cannot make the zh_CN.UTF-8 locale in $QUENZART_LOCALES (localedef):" >&2
+    tail -n 5 "$log" >&2
+    echo "Wine would use code page 1252, not 936. Install the Debian package locales" \
+      "(quenzart_install_windows_packages does), then run this again." >&2
+    return 1
+  }
 }
 
 quenzart_wine_env() {
@@ -153,32 +212,59 @@ quenzart_wine_env() {
   export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 2>/dev/null
 }
 
+# One step of the prefix's set-up, with nothing inherited: Wine's helpers
+# outlive the step and would hold a pipe open. Its output goes to the log
+# beside the prefix; when it fails, says what failed, how it ended and what
+# to do.
+quenzart_wine_step() {
+  local what=$1 log=$WINEPREFIX-setup.log status=0
+  shift
+  "$@" </dev/null >"$log" 2>&1 || status=$?
+  [ $status -eq 0 ] && return 0
+  echo "Cannot $what: \"$*\" ended with status $status (Wine prefix $WINEPREFIX)." >&2
+  [ -s "$log" ] && tail -n 5 "$log" >&2
+  echo "Check that Wine runs (quenzart_install_windows_packages installs it), or remove" \
+    "the prefix to make it anew, then run this again." >&2
+  return 1
+}
+
 # Starts the prefix's server with nothing inherited (ctest under Wine crawls
-# when Wine's helpers hold its output pipe), creating the prefix the first time.
+# when Wine's helpers hold its output pipe), setting the prefix up the first
+# time: code page 936, Wine's fonts, the null graphics driver, Windows XP for
+# the XP copies of the 32-bit tests. The prefix is marked ready only when
+# every step succeeded; a failed step says what to do and fails the call.
 quenzart_wine_start() {
-  if ! quenzart_make_locale; then
-    echo "Cannot make the zh_CN.UTF-8 locale in $QUENZART_LOCALES (localedef):" \
-      "Wine would use code page 1252, not 936" >&2
+  if ! command -v wine >/dev/null 2>&1 || ! command -v wineserver >/dev/null 2>&1; then
+    echo "Wine is not installed (no wine or wineserver on PATH): run" \
+      "quenzart_install_windows_packages, or install the packages ${QUENZART_WINDOWS_PACKAGES[*]}" >&2
     return 1
   fi
+  quenzart_make_locale || return 1
   (
     quenzart_wine_env
-    mkdir -p "$WINEPREFIX"
-    wineserver -p </dev/null >/dev/null 2>&1
-    wine cmd /c exit </dev/null >/dev/null 2>&1
+    mkdir -p "$WINEPREFIX" || exit 1
+    # wineserver ends with status 2 when the prefix's server runs already.
+    # shellcheck disable=SC2016
+    quenzart_wine_step "start the Wine server" sh -c 'wineserver -p || [ $? -eq 2 ]' || exit 1
+    quenzart_wine_step "create or update the Wine prefix" wine cmd /c exit || exit 1
     if [ ! -f "$WINEPREFIX/.quenzart-ready" ]; then
-      local fonts=$WINEPREFIX/drive_c/windows/Fonts
-      mkdir -p "$fonts"
-      cp -n /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
-      wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f \
-        </dev/null >/dev/null 2>&1
+      local fonts=$WINEPREFIX/drive_c/windows/Fonts wine_fonts=(/usr/share/wine/fonts/*.ttf)
+      if [ ! -f "${wine_fonts[0]}" ]; then
+        echo "Wine's fonts are missing (/usr/share/wine/fonts/*.ttf): install the Debian" \
+          "package fonts-wine, then run this again." >&2
+        exit 1
+      fi
+      quenzart_wine_step "copy Wine's fonts" mkdir -p "$fonts" || exit 1
+      quenzart_wine_step "copy Wine's fonts" cp "${wine_fonts[@]}" "$fonts/" || exit 1
+      quenzart_wine_step "choose Wine's null graphics driver" \
+        wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f || exit 1
       # The prefix's desktop was started before the null driver was chosen
       # and cannot make windows: start it again with that driver.
-      wineserver -k </dev/null >/dev/null 2>&1
-      wineserver -w </dev/null >/dev/null 2>&1
-      wineserver -p </dev/null >/dev/null 2>&1
-      wine cmd /c exit </dev/null >/dev/null 2>&1
-      touch "$WINEPREFIX/.quenzart-ready"
+      quenzart_wine_step "end the Wine server" wineserver -k || exit 1
+      quenzart_wine_step "wait for the Wine server to end" wineserver -w || exit 1
+      quenzart_wine_step "start the Wine server" wineserver -p || exit 1
+      quenzart_wine_step "start the Wine prefix with the null graphics driver" wine cmd /c exit || exit 1
+      touch "$WINEPREFIX/.quenzart-ready" || exit 1
     fi
     # The copies of the 32-bit test programs, and the program file they
     # start, to which Wine reports Windows XP.
@@ -186,10 +272,10 @@ quenzart_wine_start() {
       local program
       for program in win32_window_tests-winxp.exe win32_program_file_tests-winxp.exe \
         quenzartsrv-gui-winxp.exe; do
-        wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$program" /v Version /d winxp /f \
-          </dev/null >/dev/null 2>&1 || return 1
+        quenzart_wine_step "report Windows XP to $program" \
+          wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$program" /v Version /d winxp /f || exit 1
       done
-      touch "$WINEPREFIX/.quenzart-winxp"
+      touch "$WINEPREFIX/.quenzart-winxp" || exit 1
     fi
   )
 }
@@ -198,25 +284,38 @@ quenzart_wine_stop() {
   (quenzart_wine_env && wineserver -k 2>/dev/null) || true
 }
 
+# Runs ctest with the given arguments in the current folder, its output
+# shown and checked: fails when a test fails, or when one skips that the list
+# EXPECTED (one test name a line, # for comments) does not name.
+quenzart_ctest() {
+  local expected=$1 log status=0
+  shift
+  log=$(mktemp) || return 1
+  (
+    set -o pipefail
+    ctest "$@" | tee "$log"
+  ) || status=$?
+  if [ $status -eq 0 ]; then
+    quenzart_check_skips "$log" "$expected" || status=$?
+  fi
+  rm -f "$log"
+  return $status
+}
+
 # Runs the ctest suite of one Windows target under Wine; the prefix's server
 # is ended however the run ends. A test that skips fails the run unless
 # tests/win32/expected-skips.txt says why it may.
 quenzart_test_windows() {
-  local target=$1 status=0 log
+  local target=$1 status=0
+  quenzart_windows_toolchain "$target" >/dev/null || return 1
   quenzart_wine_start || return 1
-  log=$(mktemp)
   (
-    set -o pipefail
     quenzart_wine_env
-    cd "$QUENZART_WINDOWS_BUILD/$target"
+    cd "$QUENZART_WINDOWS_BUILD/$target" || exit 1
     echo "Windows tests ($target) under Wine:"
-    ctest --output-on-failure -j "$(nproc)" | tee "$log"
+    quenzart_ctest "$QUENZART_ROOT/tests/win32/expected-skips.txt" --output-on-failure -j "$(nproc)"
   ) || status=$?
   quenzart_wine_stop
-  if [ $status -eq 0 ]; then
-    quenzart_check_skips "$log" "$QUENZART_ROOT/tests/win32/expected-skips.txt" || status=$?
-  fi
-  rm -f "$log"
   return $status
 }
 
@@ -229,5 +328,6 @@ quenzart_check_skips() {
   [ ${#unexpected[@]} -eq 0 ] && return 0
   echo "These tests skipped, which $expected does not expect:" >&2
   printf '  %s\n' "${unexpected[@]}" >&2
+  echo "Make them run here, or add each to that list with a comment saying why it may skip." >&2
   return 1
 }
