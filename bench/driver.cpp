@@ -132,8 +132,8 @@ void AddWindowsFigures(const Plan& plan, const WindowsBuild& build, const std::s
          WindowsPath(build.File("ends_at_once")), std::to_string(plan.windowsStartPairs)},
         directory + "/start.log");
     const PairedSamples start = ParseSamples(output, 0);
-    figures.push_back({target + ": Start (command1_Click, Wine)", "ms", start.product, start.floor,
-                       Figure::Goal::RatioAtMost, 1.5});
+    figures.push_back({target + ": Start (the Start button, Wine)", "ms", start.product,
+                       start.floor, Figure::Goal::RatioAtMost, 1.5});
   }
 }
 
@@ -203,7 +203,7 @@ int Run(const Plan& plan) {
 
   {
     const PairedSamples start = RunStartBench(work + "/start", plan.startPairs);
-    figures.push_back({"Start (command1_Click)", "ms", start.product, start.floor,
+    figures.push_back({"Start (the Start button)", "ms", start.product, start.floor,
                        Figure::Goal::RatioAtMost, 1.5});
   }
   {
