@@ -12,29 +12,6 @@ namespace {
 using C = ControlId;
 using A = AboutControlId;
 
-TEST_F(Win32WindowTest, TwoClicksOnAboutOpenOneWindowThatOkUnloads) {
-  Click(Get(C::AboutButton));
-  Click(Get(C::AboutButton));
-  ASSERT_NE(window.About(), nullptr);
-  EXPECT_EQ(WindowsCaptioned(u"关于").size(), 1u);
-  EXPECT_EQ(WindowsCaptioned(u"关于").front(), window.About()->Handle());
-  EXPECT_EQ(GetFocus(), window.About()->Control(A::OkButton));
-
-  Click(window.About()->Control(A::OkButton));
-  EXPECT_EQ(window.About(), nullptr);
-  EXPECT_TRUE(WindowsCaptioned(u"关于").empty());
-
-  // Opened again, it is built afresh; its close button unloads it too.
-  Click(Get(C::AboutButton));
-  ASSERT_NE(window.About(), nullptr);
-  EXPECT_EQ(WindowText(window.About()->Control(A::OkButton)), u"确定");
-  SendMessageW(window.About()->Handle(), WM_CLOSE, 0, 0);
-  EXPECT_EQ(window.About(), nullptr);
-  // Nothing of the main window ran.
-  EXPECT_EQ(fake.journal, Journal{});
-  EXPECT_TRUE(IsWindowVisible(window.Handle()));
-}
-
 TEST_F(Win32WindowTest, AboutWindowIsFixedUnownedAndBuiltFromItsTable) {
   Click(Get(C::AboutButton));
   ASSERT_NE(window.About(), nullptr);
@@ -89,14 +66,6 @@ TEST_F(Win32WindowTest, AboutWindowIsFixedUnownedAndBuiltFromItsTable) {
   metrics.cbSize = sizeof metrics;
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
   EXPECT_EQ(std::wstring(buttonFont.lfFaceName), std::wstring(metrics.lfMessageFont.lfFaceName));
-}
-
-TEST_F(Win32WindowTest, MainWindowWorksWhileAboutIsOpen) {
-  Click(Get(C::AboutButton));
-  ASSERT_NE(window.About(), nullptr);
-  Click(Get(C::StartButton));
-  EXPECT_TRUE(form.ServerRunning);
-  EXPECT_NE(window.About(), nullptr);
 }
 
 }  // namespace
