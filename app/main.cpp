@@ -1,4 +1,4 @@
-#include "ui/qt/application.h"
+#include "app/panel_qt.h"
 
 int main(int argc, char** argv) {
   return quenzart::RunPanel(argc, argv);

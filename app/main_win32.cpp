@@ -1,7 +1,7 @@
 #include <windows.h>
 
+#include "app/panel_win32.h"
 #include "platform/win32/dll_search_win32.h"
-#include "ui/win32/application_win32.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // Before anything loads a DLL: the panel often runs from a folder that

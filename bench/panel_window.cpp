@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 
+#include "app/panel_qt.h"
 #include "bench/first_paint.h"
-#include "ui/qt/application.h"
 
 using quenzart::bench::WatchFirstPaint;
 Q_COREAPP_STARTUP_FUNCTION(WatchFirstPaint)

@@ -1,13 +1,9 @@
 #include "panel/panel_program.h"
 
-#include "platform/native_platform.h"
-#include "server/command_lines.h"
-
 namespace quenzart {
 
-int RunPanelProgram(PanelBinding& binding) {
-  NativePlatform native(&StopCommandImageName);
-  Form1 form(binding.view(), binding.program(), native.platform());
+int RunPanelProgram(PanelBinding& binding, Platform& platform) {
+  Form1 form(binding.view(), binding.program(), platform);
   binding.Attach(form);
   form.Load();
   return binding.ShowAndRun();

@@ -3,6 +3,7 @@
 #include "panel/form1.h"
 #include "panel/form1_view.h"
 #include "panel/program_control.h"
+#include "platform/platform.h"
 
 namespace quenzart {
 
@@ -13,7 +14,8 @@ class PanelBinding {
   virtual ~PanelBinding() = default;
   virtual Form1View& view() = 0;
   virtual ProgramControl& program() = 0;
-  // From here on, the clicks and the closing of the windows go to the form.
+  // From here on, the clicks, the closing of the windows and the end of the
+  // session go to the form.
   virtual void Attach(Form1& form) = 0;
   // Shows the main window centred on the screen, the focus in the first
   // field, and runs the event loop until the program ends; returns the exit
@@ -22,7 +24,7 @@ class PanelBinding {
 };
 
 // The panel as it runs: the main window's handlers over the binding's window
-// and the system's own platform. The window is loaded before it is shown.
-int RunPanelProgram(PanelBinding& binding);
+// and the given platform. The window is loaded before it is shown.
+int RunPanelProgram(PanelBinding& binding, Platform& platform);
 
 }  // namespace quenzart

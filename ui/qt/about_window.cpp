@@ -12,10 +12,11 @@ AboutWindow::AboutWindow()
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName("Form2");
-  const auto widgets = BuildControls(*this, Form2Layout());
-  auto* ok = static_cast<QPushButton*>(widgets.at(AboutControlId::OkButton));
+  const WindowPlan& plan = AboutWindowPlan();
+  const auto widgets = BuildControls(*this, plan);
+  auto* ok = static_cast<QPushButton*>(widgets.at(static_cast<int>(AboutControlId::OkButton)));
   connect(ok, &QPushButton::clicked, this, &QWidget::close);
-  ok->setFocus();
+  widgets.at(plan.FirstFocus())->setFocus();
 }
 
 }  // namespace quenzart

@@ -1,19 +1,14 @@
 #pragma once
 
-#include <QSocketNotifier>
-
-#include <memory>
-
 #include "panel/panel_program.h"
+#include "panel/session_end.h"
 #include "ui/qt/form1_window.h"
 #include "ui/qt/qt_program_control.h"
 
 namespace quenzart {
 
 // The Qt windows as the program runs them: the main window, message boxes
-// over it, and the toolkit's event loop, in which a request of the system to
-// end the program (SIGTERM and the like) ends it as the end of a session does.
-// Needs a QApplication.
+// over it, and the toolkit's event loop. Needs a QApplication.
 class QtPanelBinding final : public PanelBinding {
  public:
   QtPanelBinding();
@@ -22,14 +17,14 @@ class QtPanelBinding final : public PanelBinding {
   ProgramControl& program() override { return program_; }
   void Attach(Form1& form) override;
   int ShowAndRun() override;
+  // Where the system's requests that the program end are reported, from
+  // within the event loop.
+  SessionEnd& sessionEnd() { return sessionEnd_; }
 
  private:
   Form1Window window_;
   QtProgramControl program_;
-  std::unique_ptr<QSocketNotifier> termination_;
+  SessionEnd sessionEnd_;
 };
-
-// Creates the application, runs the panel until it ends, returns the exit code.
-int RunPanel(int argc, char** argv);
 
 }  // namespace quenzart

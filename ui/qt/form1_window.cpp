@@ -15,6 +15,7 @@
 
 #include "panel/form1.h"
 #include "panel/form1_layout.h"
+#include "panel/window_plan.h"
 #include "ui/qt/about_window.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/text_box_text.h"
@@ -27,13 +28,8 @@ Form1Window::Form1Window()
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint) {
   setObjectName("Form1");
-  widgets_ = BuildControls(*this, Form1Layout());
-  for (const ControlLayout& control : Form1Layout().controls) {
-    const auto label = LabelOf(control.id);
-    if (!label) continue;
-    auto* caption = static_cast<QLabel*>(widgets_.at(*label));
-    caption->setBuddy(widgets_.at(control.id));
-    widgets_.at(control.id)->setAccessibleName(caption->text());
+  for (const auto& [key, widget] : BuildControls(*this, Form1Plan())) {
+    widgets_.emplace(static_cast<ControlId>(key), widget);
   }
   KeepOneTabStopPerOptionGroup();
   TakeArrowKeysAsWindowsDoes();
@@ -55,7 +51,7 @@ void Form1Window::Connect(Form1& form) {
 void Form1Window::ShowCentred() {
   CentreOnScreen(*this);
   show();
-  widgets_.at(ControlId::ServerNameBox)->setFocus();
+  widgets_.at(static_cast<ControlId>(Form1Plan().FirstFocus()))->setFocus();
 }
 
 std::u16string Form1Window::Text(ControlId textBox) const {

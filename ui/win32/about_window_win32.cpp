@@ -5,12 +5,12 @@
 namespace quenzart {
 
 AboutWindowWin32::AboutWindowWin32(const DpiQueries& dpi)
-    : TopLevelWindow(PlanOf(Form2Layout()), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, dpi) {
+    : TopLevelWindow(AboutWindowPlan(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, dpi) {
   Create();
 }
 
 void AboutWindowWin32::Show() {
-  ShowWithFocusIn(static_cast<int>(AboutControlId::OkButton));
+  ShowWithFirstFocus();
 }
 
 HWND AboutWindowWin32::Control(AboutControlId id) const {

@@ -27,8 +27,4 @@ class Win32PanelBinding final : public PanelBinding {
 // Returns the exit code.
 int RunMessageLoop();
 
-// Runs the panel until it ends; returns the exit code. A failure to build the
-// windows is shown in a message box.
-int RunPanel();
-
 }  // namespace quenzart

@@ -1,7 +1,6 @@
 #include "ui/win32/form1_window_win32.h"
 
 #include "panel/form1.h"
-#include "panel/form1_layout.h"
 #include "platform/win32/win32_text.h"
 
 namespace quenzart {
@@ -14,7 +13,7 @@ constexpr DWORD kForm1Style =
 }  // namespace
 
 Form1WindowWin32::Form1WindowWin32(const DpiQueries& dpi)
-    : TopLevelWindow(PlanOf(Form1Layout(), &LabelOf), kForm1Style, dpi) {
+    : TopLevelWindow(Form1Plan(), kForm1Style, dpi) {
   Create();
 }
 
@@ -24,8 +23,13 @@ Form1WindowWin32::~Form1WindowWin32() {
   Destroy();
 }
 
+void Form1WindowWin32::Connect(Form1& form) {
+  form_ = &form;
+  sessionEnd_.Connect(form);
+}
+
 void Form1WindowWin32::ShowCentred() {
-  ShowWithFocusIn(static_cast<int>(ControlId::ServerNameBox));
+  ShowWithFirstFocus();
 }
 
 void Form1WindowWin32::DestroyWindows() {
@@ -100,11 +104,11 @@ LRESULT Form1WindowWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
       if ((wParam & 0xFFF0) == SC_MAXIMIZE) return 0;
       return TopLevelWindow::HandleMessage(message, wParam, lParam);
     case WM_QUERYENDSESSION:
+      // The panel never holds up the end of the session.
       return TRUE;
     case WM_ENDSESSION:
-      // Logging off or shutting down Windows ends the panel as its close
-      // button does, but shows nothing that would hold the end up.
-      if (wParam != 0 && !ending_ && form_ != nullptr) form_->EndSession();
+      // Sent with FALSE when another program refused the end.
+      if (wParam != 0 && !ending_) sessionEnd_.Ending();
       return 0;
     default:
       return TopLevelWindow::HandleMessage(message, wParam, lParam);

@@ -4,6 +4,7 @@
 
 #include "panel/controls.h"
 #include "panel/form1_view.h"
+#include "panel/session_end.h"
 #include "ui/win32/about_window_win32.h"
 #include "ui/win32/top_level_window.h"
 
@@ -11,15 +12,18 @@ namespace quenzart {
 
 class Form1;
 
-// The main window built from its layout table, created hidden. It forwards
-// the clicks and its closing to the handlers and does nothing else of its own.
+// The main window built from its plan, created hidden. It forwards the
+// clicks, its closing and the end of the session to the handlers and does
+// nothing else of its own.
 class Form1WindowWin32 final : public TopLevelWindow, public Form1View {
  public:
   // dpi: what the window and its About window ask the system about dots per inch.
   explicit Form1WindowWin32(const DpiQueries& dpi = SystemDpiQueries());
   ~Form1WindowWin32() override;
 
-  void Connect(Form1& form) { form_ = &form; }
+  // From here on, the clicks, the closing of the window and the end of the
+  // session go to the form.
+  void Connect(Form1& form);
   // Shows the window centred, with the focus in the first field.
   void ShowCentred();
   // Ends the program's windows: the About window and this one, with no
@@ -45,6 +49,7 @@ class Form1WindowWin32 final : public TopLevelWindow, public Form1View {
 
  private:
   Form1* form_ = nullptr;
+  SessionEnd sessionEnd_;
   std::unique_ptr<AboutWindowWin32> about_;
   bool ending_ = false;
 };

@@ -121,12 +121,12 @@ void TopLevelWindow::Create() {
   SizeToClientArea(dpi, true);
 }
 
-void TopLevelWindow::ShowWithFocusIn(int key) {
+void TopLevelWindow::ShowWithFirstFocus() {
   if (window_ == nullptr) return;
   ShowWindow(window_, SW_SHOW);
   SetForegroundWindow(window_);
   BringWindowToTop(window_);
-  lastFocus_ = controls_.Control(key);
+  lastFocus_ = controls_.Control(controls_.plan().FirstFocus());
   SetFocus(lastFocus_);
 }
 
@@ -170,78 +170,98 @@ void TopLevelWindow::PlaceWindow(bool centre) {
 LRESULT TopLevelWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      // Only clicks of the table's controls; the dialog manager's IDOK and
-      // IDCANCEL for Enter and Esc come without a control and are ignored.
-      if (lParam != 0 && HIWORD(wParam) == BN_CLICKED) {
-        if (const auto key = controls_.KeyOfControlId(LOWORD(wParam))) {
-          const PlacedControl* control = controls_.PlacedControlOf(reinterpret_cast<HWND>(lParam));
-          if (control == nullptr) return 0;
-          if (control->kind == ControlKind::OptionButton)
-            controls_.MoveTabStopToSelectedOption(*key);
-          // A disabled button is never clicked, whatever sent the message.
-          const bool enabled = IsWindowEnabled(reinterpret_cast<HWND>(lParam));
-          if (control->kind == ControlKind::Button && enabled) OnClick(*key);
-        }
-      }
+      OnCommand(wParam, lParam);
       return 0;
-    case WM_CTLCOLORSTATIC: {
-      const PlacedControl* control = controls_.PlacedControlOf(reinterpret_cast<HWND>(lParam));
-      if (control == nullptr || !control->flags.highlight) break;
-      HDC dc = reinterpret_cast<HDC>(wParam);
-      SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHT));
-      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    }
-    case WM_GETMINMAXINFO: {
-      // Never cut to the size of a smaller screen: a window cut short would
-      // hide its lower controls, one that stands beyond the screen's edge can
-      // be moved to reach them.
-      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-      limits->ptMaxTrackSize.x = std::max(limits->ptMaxTrackSize.x, neededSize_.cx);
-      limits->ptMaxTrackSize.y = std::max(limits->ptMaxTrackSize.y, neededSize_.cy);
-      return 0;
-    }
-    case WM_NEXTDLGCTL: {
-      // A multi-line edit box asks its parent so to move the focus on Tab and
-      // Shift+Tab; only a dialog's own procedure would answer, so this window
-      // does what the dialog manager does.
-      HWND target = LOWORD(lParam) != 0
-                        ? reinterpret_cast<HWND>(wParam)
-                        : GetNextDlgTabItem(window_, GetFocus(), wParam != 0 ? TRUE : FALSE);
-      if (target != nullptr) {
-        SetFocus(target);
-        if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
-          SendMessageW(target, EM_SETSEL, 0, -1);
-        }
-      }
-      return 0;
-    }
-    case WM_ACTIVATE:
-      if (LOWORD(wParam) == WA_INACTIVE) {
-        HWND focus = GetFocus();
-        if (focus != nullptr && IsChild(window_, focus)) lastFocus_ = focus;
+    case WM_CTLCOLORSTATIC:
+      if (const HBRUSH background =
+              OnStaticColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam))) {
+        return reinterpret_cast<LRESULT>(background);
       }
       break;
-    case WM_SETFOCUS: {
-      HWND target = lastFocus_;
-      if (target == nullptr || !IsWindowEnabled(target)) {
-        target = GetNextDlgTabItem(window_, nullptr, FALSE);
-      }
-      if (target != nullptr) SetFocus(target);
+    case WM_GETMINMAXINFO:
+      OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
       return 0;
-    }
-    case kDpiChangedMessage: {
-      controls_.Layout(HIWORD(wParam));
-      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      SizeToClientArea(HIWORD(wParam), false);
+    case WM_NEXTDLGCTL:
+      OnNextDialogControl(wParam, lParam);
       return 0;
-    }
+    case WM_ACTIVATE:
+      OnActivate(wParam);
+      break;
+    case WM_SETFOCUS:
+      OnSetFocus();
+      return 0;
+    case kDpiChangedMessage:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     default:
       break;
   }
   return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void TopLevelWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // Only clicks of the table's controls; the dialog manager's IDOK and
+  // IDCANCEL for Enter and Esc come without a control and are ignored.
+  if (lParam == 0 || HIWORD(wParam) != BN_CLICKED) return;
+  const auto key = controls_.KeyOfControlId(LOWORD(wParam));
+  if (!key) return;
+  HWND sender = reinterpret_cast<HWND>(lParam);
+  const PlannedControl* control = controls_.PlannedControlOf(sender);
+  if (control == nullptr) return;
+  if (control->kind == ControlKind::OptionButton) controls_.MoveTabStopToSelectedOption(*key);
+  // A disabled button is never clicked, whatever sent the message.
+  if (control->kind == ControlKind::Button && IsWindowEnabled(sender)) OnClick(*key);
+}
+
+HBRUSH TopLevelWindow::OnStaticColour(HDC dc, HWND control) {
+  const PlannedControl* planned = controls_.PlannedControlOf(control);
+  if (planned == nullptr || !planned->flags.highlight) return nullptr;
+  SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+  return GetSysColorBrush(COLOR_BTNFACE);
+}
+
+void TopLevelWindow::OnGetMinMaxInfo(MINMAXINFO& limits) const {
+  // Never cut to the size of a smaller screen: a window cut short would hide
+  // its lower controls, one that stands beyond the screen's edge can be
+  // moved to reach them.
+  limits.ptMaxTrackSize.x = std::max(limits.ptMaxTrackSize.x, neededSize_.cx);
+  limits.ptMaxTrackSize.y = std::max(limits.ptMaxTrackSize.y, neededSize_.cy);
+}
+
+void TopLevelWindow::OnNextDialogControl(WPARAM wParam, LPARAM lParam) {
+  // A multi-line edit box asks its parent so to move the focus on Tab and
+  // Shift+Tab; only a dialog's own procedure would answer, so this window
+  // does what the dialog manager does.
+  HWND target = LOWORD(lParam) != 0
+                    ? reinterpret_cast<HWND>(wParam)
+                    : GetNextDlgTabItem(window_, GetFocus(), wParam != 0 ? TRUE : FALSE);
+  if (target == nullptr) return;
+  SetFocus(target);
+  if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+    SendMessageW(target, EM_SETSEL, 0, -1);
+  }
+}
+
+void TopLevelWindow::OnActivate(WPARAM wParam) {
+  if (LOWORD(wParam) != WA_INACTIVE) return;
+  HWND focus = GetFocus();
+  if (focus != nullptr && IsChild(window_, focus)) lastFocus_ = focus;
+}
+
+void TopLevelWindow::OnSetFocus() {
+  HWND target = lastFocus_;
+  if (target == nullptr || !IsWindowEnabled(target)) {
+    target = GetNextDlgTabItem(window_, nullptr, FALSE);
+  }
+  if (target != nullptr) SetFocus(target);
+}
+
+void TopLevelWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
+  controls_.Layout(dpi);
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SizeToClientArea(dpi, false);
 }
 
 LRESULT CALLBACK TopLevelWindow::Procedure(HWND window, UINT message, WPARAM wParam,

@@ -19,7 +19,7 @@ struct DpiQueries {
 // This system's answers: the newer functions looked up in user32 once.
 const DpiQueries& SystemDpiQueries();
 
-// A top-level window with its controls from a layout table: sized to its
+// A top-level window with its controls from a window's plan: sized to its
 // client area at the DPI of the screen it is on, centred on the primary
 // screen, re-laid out when it moves to a screen of another DPI. It hands the
 // clicks of its buttons to OnClick and keeps the focus in the control that
@@ -32,8 +32,9 @@ class TopLevelWindow {
 
   HWND Handle() const { return window_; }
   bool IsOpen() const { return window_ != nullptr; }
-  // Shows the window, brings it to the front and puts the focus in a control.
-  void ShowWithFocusIn(int key);
+  // Shows the window, brings it to the front and puts the focus in the first
+  // control in tab order.
+  void ShowWithFirstFocus();
   // Destroys the window and its controls, with no event of the panel.
   void Destroy();
 
@@ -43,6 +44,7 @@ class TopLevelWindow {
   // of the derived window, so that its messages reach the derived class.
   void Create();
 
+  // The messages of the window that the derived window does not take.
   virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // A click of a push button of the table.
   virtual void OnClick(int key) = 0;
@@ -53,6 +55,19 @@ class TopLevelWindow {
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // WM_COMMAND: a click of a control of the table.
+  void OnCommand(WPARAM wParam, LPARAM lParam);
+  // WM_CTLCOLORSTATIC: a highlighted label's colours; its background brush,
+  // or null for the system's own colours.
+  HBRUSH OnStaticColour(HDC dc, HWND control);
+  void OnGetMinMaxInfo(MINMAXINFO& limits) const;
+  // WM_NEXTDLGCTL, as the dialog manager answers it.
+  void OnNextDialogControl(WPARAM wParam, LPARAM lParam);
+  // WM_ACTIVATE: the focus leaving with the window is kept for its return.
+  void OnActivate(WPARAM wParam);
+  // WM_SETFOCUS: the focus goes back to the control that had it.
+  void OnSetFocus();
+  void OnDpiChanged(UINT dpi, const RECT& suggested);
   void SizeToClientArea(UINT dpi, bool centre);
   // Gives the window its needed size, centred on the primary screen's work
   // area or where it stands.

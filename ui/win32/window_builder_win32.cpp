@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
-#include <set>
 #include <stdexcept>
 
 #include "platform/win32/win32_text.h"
@@ -16,10 +15,6 @@ UINT SystemDpi() {
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
   return dpi > 0 ? static_cast<UINT>(dpi) : kDefaultDpi;
-}
-
-bool TakesFocus(ControlKind kind) {
-  return kind != ControlKind::Label && kind != ControlKind::Frame;
 }
 
 }  // namespace
@@ -41,55 +36,22 @@ void WindowControls::Create(HWND window, UINT dpi) {
   // move or redraw afterwards: every call on a window costs more under some
   // systems (Wine among them) than the work it does.
   MeasuringContext measuring;
-  const PlacedControl* previous = nullptr;
-  for (const PlacedControl* control : CreationOrder()) {
-    const ControlClass kind = ClassOf(*control, previous);
-    const HFONT font = Font(control->fontPoints, control->flags.bold);
-    HWND handle = CreateControl(window, *control, kind, RectOf(*control, font, measuring));
+  const PlannedControl* previous = nullptr;
+  for (const int key : plan_.creationOrder) {
+    const PlannedControl& control = plan_.Control(key);
+    const ControlClass kind = ClassOf(control, previous);
+    const HFONT font = Font(control.fontPoints, control.flags.bold);
+    HWND handle = CreateControl(window, control, kind, RectOf(control, font, measuring));
     SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    controls_.emplace(control->key, handle);
-    if (TakesFocus(control->kind)) previous = control;
+    controls_.emplace(key, handle);
+    if (TakesFocus(control.kind)) previous = &control;
   }
-}
-
-// Frames and the labels of no field first, then the controls that take the
-// focus in ascending tab index, each field right after its label: creation
-// order is the z-order, in which the dialog manager tabs through the
-// controls and screen readers take the static text before a box for its
-// name.
-std::vector<const PlacedControl*> WindowControls::CreationOrder() const {
-  std::set<int> fieldLabels;
-  for (const PlacedControl& control : plan_.controls) {
-    if (control.label) fieldLabels.insert(*control.label);
-  }
-  std::vector<const PlacedControl*> order;
-  for (const PlacedControl& control : plan_.controls) {
-    if (!TakesFocus(control.kind) && fieldLabels.count(control.key) == 0) order.push_back(&control);
-  }
-  std::vector<const PlacedControl*> focusable;
-  for (const PlacedControl& control : plan_.controls) {
-    if (TakesFocus(control.kind)) focusable.push_back(&control);
-  }
-  std::stable_sort(focusable.begin(), focusable.end(),
-                   [](auto* a, auto* b) { return a->tabIndex < b->tabIndex; });
-  for (const PlacedControl* control : focusable) {
-    if (control->label) order.push_back(&PlacedControlByKey(*control->label));
-    order.push_back(control);
-  }
-  return order;
-}
-
-const PlacedControl& WindowControls::PlacedControlByKey(int key) const {
-  for (const PlacedControl& control : plan_.controls) {
-    if (control.key == key) return control;
-  }
-  throw std::logic_error("a label that the window's table does not hold");
 }
 
 // The window class and styles of a control; previous is the control that
 // takes the focus before it, if any.
-WindowControls::ControlClass WindowControls::ClassOf(const PlacedControl& control,
-                                                     const PlacedControl* previous) {
+WindowControls::ControlClass WindowControls::ClassOf(const PlannedControl& control,
+                                                     const PlannedControl* previous) {
   ControlClass kind{L"BUTTON", WS_CHILD | WS_VISIBLE, 0};
   switch (control.kind) {
     case ControlKind::Label:
@@ -131,7 +93,7 @@ WindowControls::ControlClass WindowControls::ClassOf(const PlacedControl& contro
   return kind;
 }
 
-HWND WindowControls::CreateControl(HWND window, const PlacedControl& control,
+HWND WindowControls::CreateControl(HWND window, const PlannedControl& control,
                                    const ControlClass& kind, const RECT& rect) {
   const std::wstring caption = ToWide(control.caption);
   HWND handle =
@@ -155,7 +117,7 @@ void WindowControls::Layout(UINT dpi) {
   auto oldFonts = std::move(fonts_);
   fonts_.clear();
   MeasuringContext measuring;
-  for (const PlacedControl& control : plan_.controls) {
+  for (const PlannedControl& control : plan_.controls) {
     HWND handle = controls_.at(control.key);
     const HFONT font = Font(control.fontPoints, control.flags.bold);
     const RECT rect = RectOf(control, font, measuring);
@@ -172,16 +134,16 @@ std::optional<int> WindowControls::KeyOfControlId(int controlId) const {
   return key;
 }
 
-const PlacedControl* WindowControls::PlacedControlOf(HWND control) const {
-  for (const PlacedControl& placed : plan_.controls) {
+const PlannedControl* WindowControls::PlannedControlOf(HWND control) const {
+  for (const PlannedControl& placed : plan_.controls) {
     if (controls_.at(placed.key) == control) return &placed;
   }
   return nullptr;
 }
 
 void WindowControls::SelectOption(int key) {
-  const PlacedControl* selected = PlacedControlOf(controls_.at(key));
-  for (const PlacedControl& control : plan_.controls) {
+  const PlannedControl* selected = PlannedControlOf(controls_.at(key));
+  for (const PlannedControl& control : plan_.controls) {
     if (control.kind != ControlKind::OptionButton || control.container != selected->container) {
       continue;
     }
@@ -192,10 +154,10 @@ void WindowControls::SelectOption(int key) {
 }
 
 void WindowControls::MoveTabStopToSelectedOption(int key) {
-  const PlacedControl* option = PlacedControlOf(controls_.at(key));
+  const PlannedControl* option = PlannedControlOf(controls_.at(key));
   std::vector<HWND> group;
   bool anySelected = false;
-  for (const PlacedControl& control : plan_.controls) {
+  for (const PlannedControl& control : plan_.controls) {
     if (control.kind != ControlKind::OptionButton || control.container != option->container) {
       continue;
     }
@@ -251,10 +213,10 @@ WindowControls::MeasuringContext::~MeasuringContext() {
 // out for 宋体's narrow Latin letters; where the font in use needs more room,
 // a label or option button grows to the right into free space of its
 // container, never over another control.
-RECT WindowControls::RectOf(const PlacedControl& control, HFONT font,
+RECT WindowControls::RectOf(const PlannedControl& control, HFONT font,
                             const MeasuringContext& measuring) const {
-  const int left = PixelsOfTwips(control.left, dpi_);
-  const int top = PixelsOfTwips(control.top, dpi_);
+  const int left = PixelsOfTwips(control.windowLeft, dpi_);
+  const int top = PixelsOfTwips(control.windowTop, dpi_);
   const int height = PixelsOfTwips(control.height, dpi_);
   int width = PixelsOfTwips(control.width, dpi_);
   const bool mayGrow =
@@ -269,8 +231,8 @@ RECT WindowControls::RectOf(const PlacedControl& control, HFONT font,
     // The round box of an option button and the gap after it.
     if (control.kind == ControlKind::OptionButton) needed += MulDiv(20, static_cast<int>(dpi_), 96);
     if (needed > width) {
-      const int available = PixelsOfTwips(control.captionRight - control.left, dpi_) -
-                            MulDiv(2, static_cast<int>(dpi_), 96);
+      const int available =
+          PixelsOfTwips(control.captionRoom, dpi_) - MulDiv(2, static_cast<int>(dpi_), 96);
       width = std::max(width, std::min(needed, available));
     }
   }

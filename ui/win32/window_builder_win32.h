@@ -4,72 +4,12 @@
 
 #include <map>
 #include <optional>
-#include <string>
 #include <utility>
 #include <vector>
 
-#include "panel/layout.h"
+#include "panel/window_plan.h"
 
 namespace quenzart {
-
-// One control of a window, taken from its layout table. Win32 controls stand
-// beside their frame rather than inside it, so the rectangle is in twips from
-// the window's client area.
-struct PlacedControl {
-  int key;  // the layout's id as a number
-  ControlKind kind;
-  std::optional<int> container;
-  std::u16string caption;
-  int left, top, width, height;
-  int tabIndex;
-  double fontPoints;  // 0: the window's font
-  ControlFlags flags;
-  int captionRight;          // how far the control may grow for its caption
-  std::optional<int> label;  // the key of the label that captions this field
-};
-
-struct WindowPlan {
-  std::u16string caption;
-  int clientWidth, clientHeight;  // twips
-  double fontPoints;              // 0: the system's message font
-  bool sizable;
-  std::vector<PlacedControl> controls;
-};
-
-// labelOf, where given, names the label that captions a field.
-template <typename Id>
-WindowPlan PlanOf(const WindowLayoutOf<Id>& layout, std::optional<Id> (*labelOf)(Id) = nullptr) {
-  WindowPlan plan{std::u16string(layout.caption),
-                  layout.clientWidth,
-                  layout.clientHeight,
-                  layout.fontPoints,
-                  layout.sizable,
-                  {}};
-  for (const ControlLayoutOf<Id>& control : layout.controls) {
-    int left = control.left;
-    int top = control.top;
-    std::optional<int> container;
-    if (control.container) {
-      for (const ControlLayoutOf<Id>& frame : layout.controls) {
-        if (frame.id != *control.container) continue;
-        left += frame.left;
-        top += frame.top;
-        container = static_cast<int>(frame.id);
-      }
-    }
-    // Both positions are in the window's coordinates, like the plan's.
-    const int captionRight = CaptionRoomOf(layout, control).right + (left - control.left);
-    std::optional<int> label;
-    if (labelOf != nullptr) {
-      if (const std::optional<Id> labelId = labelOf(control.id)) label = static_cast<int>(*labelId);
-    }
-    plan.controls.push_back({static_cast<int>(control.id), control.kind, container,
-                             std::u16string(control.caption), left, top, control.width,
-                             control.height, control.tabIndex, control.fontPoints, control.flags,
-                             captionRight, label});
-  }
-  return plan;
-}
 
 // Dots per inch of a screen at 100 %, and the message that a window gets when
 // it moves to a screen of another scale (Windows 8.1 and later): named here,
@@ -93,20 +33,16 @@ class WindowControls {
   WindowControls& operator=(const WindowControls&) = delete;
 
   // Creates the controls as children of the window, laid out for a number of
-  // dots per inch: frames and the labels of
-  // no field first, then the controls that take the focus in ascending tab
-  // index, the order in which the dialog manager tabs through them, each
-  // field right after its label, where screen readers look for its name.
+  // dots per inch, in the plan's creation order: the dialog manager tabs
+  // through them in that order.
   void Create(HWND window, UINT dpi);
   // Places the controls and sets their fonts for a number of dots per inch.
   void Layout(UINT dpi);
 
   HWND Control(int key) const { return controls_.at(key); }
   std::optional<int> KeyOfControlId(int controlId) const;
-  const PlacedControl* PlacedControlOf(HWND control) const;
+  const PlannedControl* PlannedControlOf(HWND control) const;
   const WindowPlan& plan() const { return plan_; }
-  UINT dpi() const { return dpi_; }
-  HFONT WindowFont() { return Font(0, false); }
 
   // Selects an option button and clears the others of its frame.
   void SelectOption(int key);
@@ -128,12 +64,10 @@ class WindowControls {
     MeasuringContext& operator=(const MeasuringContext&) = delete;
     HDC dc;
   };
-  std::vector<const PlacedControl*> CreationOrder() const;
-  const PlacedControl& PlacedControlByKey(int key) const;
-  static ControlClass ClassOf(const PlacedControl& control, const PlacedControl* previous);
-  static HWND CreateControl(HWND window, const PlacedControl& control, const ControlClass& kind,
+  static ControlClass ClassOf(const PlannedControl& control, const PlannedControl* previous);
+  static HWND CreateControl(HWND window, const PlannedControl& control, const ControlClass& kind,
                             const RECT& rect);
-  RECT RectOf(const PlacedControl& control, HFONT font, const MeasuringContext& measuring) const;
+  RECT RectOf(const PlannedControl& control, HFONT font, const MeasuringContext& measuring) const;
   HFONT Font(double points, bool bold);
   void FreeFonts();
 

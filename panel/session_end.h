@@ -1,0 +1,24 @@
+#pragma once
+
+namespace quenzart {
+
+class Form1;
+
+// The system ending the operator's session or asking the program to end, as
+// a window binding learns of it in its event loop: logging off or shutting
+// down Windows, SIGTERM, SIGHUP or SIGINT on Linux. The end goes to
+// Form1::EndSession once, which stops the server and ends the program
+// showing nothing that would hold the end up.
+class SessionEnd {
+ public:
+  // From here on, the end goes to the form.
+  void Connect(Form1& form) { form_ = &form; }
+  // The session is ending. Only the first call after Connect counts.
+  void Ending();
+
+ private:
+  Form1* form_ = nullptr;
+  bool ended_ = false;
+};
+
+}  // namespace quenzart
