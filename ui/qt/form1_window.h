@@ -16,7 +16,7 @@ namespace quenzart {
 
 class Form1;
 
-// The main window built from its layout table. It forwards the clicks and its
+// The main window built from its plan. It forwards the clicks and its
 // closing to the handlers; of its own it only takes the arrow keys as the
 // Win32 window does.
 class Form1Window final : public QWidget, public Form1View {

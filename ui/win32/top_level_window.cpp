@@ -200,7 +200,7 @@ LRESULT TopLevelWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
 }
 
 void TopLevelWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
-  // Only clicks of the table's controls; the dialog manager's IDOK and
+  // Only clicks of the plan's controls; the dialog manager's IDOK and
   // IDCANCEL for Enter and Esc come without a control and are ignored.
   if (lParam == 0 || HIWORD(wParam) != BN_CLICKED) return;
   const auto key = controls_.KeyOfControlId(LOWORD(wParam));

@@ -46,7 +46,7 @@ class TopLevelWindow {
 
   // The messages of the window that the derived window does not take.
   virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  // A click of a push button of the table.
+  // A click of a push button of the plan.
   virtual void OnClick(int key) = 0;
 
   const DpiQueries& dpiQueries() const { return dpiQueries_; }
@@ -55,7 +55,7 @@ class TopLevelWindow {
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  // WM_COMMAND: a click of a control of the table.
+  // WM_COMMAND: a click of a control of the plan.
   void OnCommand(WPARAM wParam, LPARAM lParam);
   // WM_CTLCOLORSTATIC: a highlighted label's colours; its background brush,
   // or null for the system's own colours.

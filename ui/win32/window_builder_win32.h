@@ -24,7 +24,7 @@ inline constexpr int kFirstControlId = 100;
 // Pixels for twips at a number of dots per inch.
 int PixelsOfTwips(int twips, UINT dpi);
 
-// The controls of one top-level window, built from its table.
+// The controls of one top-level window, built from its plan.
 class WindowControls {
  public:
   explicit WindowControls(WindowPlan plan);
