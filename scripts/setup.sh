@@ -320,11 +320,13 @@ quenzart_test_windows() {
 }
 
 # Fails, naming them, when tests skipped that the list does not expect to.
+# A test of a parameterized suite is listed by its name alone: ctest adds the
+# parameter's bytes, which differ from build to build.
 quenzart_check_skips() {
   local log=$1 expected=$2 name unexpected=()
   while read -r name; do
     grep -qxF "$name" <(grep -v '^#' "$expected") || unexpected+=("$name")
-  done < <(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$log")
+  done < <(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/; T; s/  # GetParam() = .*$//; p' "$log")
   [ ${#unexpected[@]} -eq 0 ] && return 0
   echo "These tests skipped, which $expected does not expect:" >&2
   printf '  %s\n' "${unexpected[@]}" >&2
