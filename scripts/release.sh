@@ -1,6 +1,7 @@
 # The Windows release: portable archives and the installer, made of the
 # program files as each Windows build ships them (stripped there, in
 # packaging/windows). Sourced after scripts/setup.sh, not run.
+# shellcheck shell=bash disable=SC2034
 
 QUENZART_RELEASE_PACKAGES=(nsis zip)
 
