@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "platform/ascii.h"
 #include "platform/command_line.h"
 
 namespace {
@@ -19,9 +20,6 @@ namespace {
 using namespace quenzart;
 using Words = std::vector<std::u16string>;
 
-bool IsBlank(char16_t c) {
-  return c == u' ' || c == u'\t';
-}
 bool HasBlank(std::u16string_view text) {
   return text.find_first_of(u" \t") != std::u16string_view::npos;
 }

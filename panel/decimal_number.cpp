@@ -4,12 +4,11 @@
 #include <limits>
 #include <string>
 
+#include "platform/ascii.h"
+
 namespace quenzart {
 namespace {
 
-bool IsBlank(char16_t c) {
-  return c == u' ' || c == u'\t';
-}
 bool IsDigit(char16_t c) {
   return c >= u'0' && c <= u'9';
 }

@@ -2,11 +2,9 @@
 
 #include <string_view>
 
-namespace quenzart {
+#include "platform/ascii.h"
 
-// Windows compares names of programs and files letter for letter, ASCII
-// letters without regard to case.
-bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b);
+namespace quenzart {
 
 // The last part of a path, after its last "\" or "/".
 std::u16string_view LastPathPart(std::u16string_view path);

@@ -1,5 +1,7 @@
 #include "platform/profile_parser.h"
 
+#include "platform/ascii.h"
+
 namespace quenzart {
 namespace {
 
@@ -14,9 +16,7 @@ std::u16string_view UpToNul(std::u16string_view text) {
 
 std::u16string FoldCase(std::u16string_view name) {
   std::u16string folded(name);
-  for (char16_t& c : folded) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  }
+  for (char16_t& c : folded) c = ToLowerAscii(c);
   return folded;
 }
 

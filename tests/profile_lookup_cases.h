@@ -8,7 +8,7 @@
 // lookup's tests and the tests of the Windows build's lookup, which is the
 // system's own: the two must agree, and where the system's gives something
 // else the case says what and why. Those answers are Wine's, where the
-// Windows tests run; no real Windows has checked them yet.
+// Windows tests run; a real Windows has not been asked.
 namespace quenzart::testing {
 
 struct ProfileLookupCase {

@@ -4,6 +4,7 @@
 
 #include "platform/posix/codec_posix.h"
 #include "platform/posix/profile_reader_posix.h"
+#include "platform/profile_lookup.h"
 #include "tests/profile_lookup_cases.h"
 #include "tests/test_support.h"
 
@@ -49,6 +50,7 @@ TEST_F(PosixProfileReaderTest, AgreesWithTheSharedTable) {
     const auto [value, count] = Lookup(c.section, c.key, path);
     EXPECT_EQ(value, c.expected) << c.name;
     EXPECT_EQ(count, c.expected.size()) << c.name;
+    EXPECT_EQ(LookUpProfileBytes(reader, c.section, c.key, path), c.expected) << c.name;
   }
 }
 

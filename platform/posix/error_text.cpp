@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/failure_texts.h"
 #include "platform/utf.h"
 
 namespace quenzart {
@@ -13,29 +14,29 @@ std::u16string ReasonFromErrno(int error) {
       return u"找不到该文件或目录";
     case EACCES:
     case EPERM:
-      return u"没有权限";
+      return std::u16string(failure_text::kAccessDenied);
     case EROFS:
       return u"文件系统是只读的";
     case ENOSPC:
     case EDQUOT:
-      return u"磁盘空间不足";
+      return std::u16string(failure_text::kDiskFull);
     case EISDIR:
-      return u"该名称已被一个文件夹占用";
+      return std::u16string(failure_text::kNameTakenByFolder);
     case ENOTDIR:
       return u"路径中的某一项不是文件夹";
     case ENOEXEC:
-      return u"不是可以执行的程序";
+      return std::u16string(failure_text::kNotAProgram);
     case ETXTBSY:
       return u"文件正被使用";
     case EIO:
       return u"读写设备时出错";
     case ENAMETOOLONG:
-      return u"名称太长";
+      return std::u16string(failure_text::kNameTooLong);
     case ENOMEM:
-      return u"内存不足";
+      return std::u16string(failure_text::kOutOfMemory);
     case EMFILE:
     case ENFILE:
-      return u"打开的文件太多";
+      return std::u16string(failure_text::kTooManyOpenFiles);
     case EAGAIN:
       return u"系统资源暂时不足";
     case EBUSY:

@@ -37,13 +37,8 @@ Conversion ConversionFor(UINT codePage) {
   }
 }
 
-std::u16string Decimal(std::uint32_t value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
-}
-
 Failure Refused(UINT codePage, DWORD error) {
-  const std::u16string name = u"代码页 " + Decimal(codePage);
+  const std::u16string name = u"代码页 " + DecimalText(codePage);
   return Failure{u"转换文字", name,
                  u"系统无法按" + name + u" 转换文字（" + ReasonFromWin32Error(error) + u"）"};
 }

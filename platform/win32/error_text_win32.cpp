@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include "platform/failure_texts.h"
+#include "platform/win32/win32_text.h"
+
 namespace quenzart {
 namespace {
 
@@ -25,15 +28,6 @@ std::u16string SystemText(DWORD error) {
   return reason;
 }
 
-std::u16string Number(DWORD value) {
-  std::u16string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
-    value /= 10;
-  } while (value != 0);
-  return digits;
-}
-
 }  // namespace
 
 std::u16string ReasonFromWin32Error(std::uint32_t error) {
@@ -44,38 +38,38 @@ std::u16string ReasonFromWin32Error(std::uint32_t error) {
     case ERROR_INVALID_DRIVE:
       return u"找不到该路径";
     case ERROR_ACCESS_DENIED:
-      return u"没有权限";
+      return std::u16string(failure_text::kAccessDenied);
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
       return u"文件正被另一个程序使用";
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      return u"磁盘空间不足";
+      return std::u16string(failure_text::kDiskFull);
     case ERROR_WRITE_PROTECT:
       return u"磁盘是写保护的";
     case ERROR_FILE_READ_ONLY:
       return u"文件是只读的";
     case ERROR_DIRECTORY:
-      return u"该名称已被一个文件夹占用";
+      return std::u16string(failure_text::kNameTakenByFolder);
     case ERROR_BAD_EXE_FORMAT:
     case ERROR_EXE_MACHINE_TYPE_MISMATCH:
-      return u"不是可以执行的程序";
+      return std::u16string(failure_text::kNotAProgram);
     case ERROR_FILENAME_EXCED_RANGE:
-      return u"名称太长";
+      return std::u16string(failure_text::kNameTooLong);
     case ERROR_INVALID_NAME:
       return u"名称无效";
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
-      return u"内存不足";
+      return std::u16string(failure_text::kOutOfMemory);
     case ERROR_TOO_MANY_OPEN_FILES:
-      return u"打开的文件太多";
+      return std::u16string(failure_text::kTooManyOpenFiles);
     case ERROR_NOT_READY:
       return u"设备未就绪";
     default:
       break;
   }
   std::u16string text = SystemText(error);
-  if (text.empty()) return u"系统错误 " + Number(error);
+  if (text.empty()) return u"系统错误 " + DecimalText(error);
   return text;
 }
 

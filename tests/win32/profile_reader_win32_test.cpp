@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/profile_lookup.h"
 #include "platform/win32/profile_reader_win32.h"
 #include "tests/profile_lookup_cases.h"
 #include "tests/test_support.h"
@@ -34,11 +35,12 @@ TEST_P(Win32ProfileLookupTest, AgreesWithTheSharedTable) {
   // Windows folder.
   const std::string path = (directory / "quenzartsrv.ini").string();
   WriteFileBytes(path, c.file);
-  std::string buffer(255, '\0');
-  const std::uint32_t count = Win32ProfileReader().GetPrivateProfileStringA(
-      c.section, c.key, "", buffer.data(), 255, path.c_str());
-  const std::string value(buffer.c_str());
+  Win32ProfileReader reader;
+  const std::string value = LookUpProfileBytes(reader, c.section, c.key, path);
   EXPECT_EQ(value, c.underWine.value_or(c.expected));
+  std::string buffer(255, '\0');
+  const std::uint32_t count =
+      reader.GetPrivateProfileStringA(c.section, c.key, "", buffer.data(), 255, path.c_str());
   // The count may take in a character that did not fit, never less.
   EXPECT_GE(count, value.size());
   EXPECT_LE(count, 254u);
