@@ -6,6 +6,7 @@
 #include "panel/form1_layout.h"
 #include "panel/messages.h"
 #include "panel/settings_fields.h"
+#include "platform/profile_lookup.h"
 #include "server/command_lines.h"
 #include "settings/settings_files.h"
 #include "settings/welcome_message.h"
@@ -14,9 +15,6 @@ namespace quenzart {
 namespace {
 
 using C = ControlId;
-
-// The profile lookup's buffer: 254 bytes of value and the closing zero.
-constexpr std::uint32_t kProfileBufferSize = 255;
 
 }  // namespace
 
@@ -88,7 +86,7 @@ void Form1::StartServer() {
 }
 
 void Form1::StopServer() {
-  if (auto failure = platform_.launcher.Launch(kStopCommandLine, ShowMode::Hide)) {
+  if (auto failure = platform_.launcher.Stop(kServerStop)) {
     program_.ReportFailure(DescribeFailure(*failure));
     return;
   }
@@ -133,7 +131,7 @@ void Form1::EndProgram(bool showFailedStop) {
   if (ending_) return;
   ending_ = true;
   if (ServerRunning) {
-    const Outcome failure = platform_.launcher.Launch(kStopCommandLine, ShowMode::Hide);
+    const Outcome failure = platform_.launcher.Stop(kServerStop);
     if (failure && showFailedStop) program_.ReportFailure(DescribeFailedStopOnExit(*failure));
   }
   program_.EndProgram();
@@ -152,23 +150,8 @@ std::u16string Form1::SavedSettingsPath() {
 }
 
 std::u16string Form1::GetFromINI(std::u16string_view AppName, std::u16string_view KeyName) {
-  std::vector<char> buffer(kProfileBufferSize, '\0');
-  const AnsiCodec& codec = platform_.codec;
-  // Names or a value that the code page in force cannot convert are as good
-  // as a file that cannot be read: the lookup gives its default, "".
-  const Result<std::string> section = codec.Encode(AppName);
-  const Result<std::string> key = codec.Encode(KeyName);
-  const Result<std::string> path = codec.Encode(SavedSettingsPath());
-  if (!section.ok() || !key.ok() || !path.ok()) return u"";
-  std::uint32_t count = platform_.profile.GetPrivateProfileStringA(
-      section.value().c_str(), key.value().c_str(), "", buffer.data(), kProfileBufferSize,
-      path.value().c_str());
-  if (count >= kProfileBufferSize) count = kProfileBufferSize - 1;
-  // The value ends at its first zero byte: when the buffer cuts a double-byte
-  // character, Windows counts one byte more than the text it leaves.
-  const std::string_view value(buffer.data(), count);
-  Result<std::u16string> text = codec.Decode(value.substr(0, value.find('\0')));
-  return text.ok() ? std::move(text.value()) : u"";
+  return LookUpProfileText(platform_.profile, platform_.codec, AppName, KeyName,
+                           SavedSettingsPath());
 }
 
 }  // namespace quenzart

@@ -9,9 +9,7 @@ namespace quenzart {
 // The real platform operations of the system the panel runs on.
 class NativePlatform {
  public:
-  // readStopCommand tells the launcher which command line is the stop command
-  // line that it may have to carry out itself.
-  explicit NativePlatform(StopCommandReader readStopCommand);
+  NativePlatform();
   ~NativePlatform();
   NativePlatform(const NativePlatform&) = delete;
   NativePlatform& operator=(const NativePlatform&) = delete;

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,23 +15,27 @@ namespace quenzart {
 // Windows window-show modes; the panel passes them through as given.
 enum class ShowMode : int { Hide = 0, ShowMinimized = 2 };
 
-// Recognises the stop command line: the image name of the process it asks to
-// end, or nothing for any other command line.
-using StopCommandReader = std::optional<std::u16string> (*)(std::u16string_view commandLine);
+// How a program is ended from outside: the command line of the system's
+// console debugger that attaches to it and quits, and the image name of its
+// program file, for a system that ends it without the debugger.
+struct ProgramStop {
+  std::u16string_view debuggerCommandLine;
+  std::u16string_view imageName;
+};
 
 class ProcessLauncher {
  public:
   virtual ~ProcessLauncher() = default;
   // Starts the program of a Windows-style command line without waiting for it.
-  //
-  // Where the system has no debugger to carry out the stop command line, the
-  // launcher does what it asks itself: it ends the one process whose image
-  // name is the one named, among the processes of the operator at this
-  // panel, the panel itself excepted. With none or several, nothing is ended.
-  // The operator's processes are, on POSIX, those of the panel's user; on
-  // Windows, those of the panel's session, which a service, another user or
-  // a remote desktop connection does not share.
   [[nodiscard]] virtual Outcome Launch(std::u16string_view commandLine, ShowMode mode) = 0;
+
+  // Ends the one process of the operator at this panel, the panel itself
+  // excepted, whose image name is stop.imageName; with none or several,
+  // nothing is ended. Where the system has the debugger, the debugger's
+  // command line does it. The operator's processes are, on POSIX, those of
+  // the panel's user; on Windows, those of the panel's session, which a
+  // service, another user or a remote desktop connection does not share.
+  [[nodiscard]] virtual Outcome Stop(const ProgramStop& stop) = 0;
 };
 
 // A text file being written. Nothing is visible under the file's name until
@@ -56,7 +59,8 @@ class FileSystem {
 
 // The profile lookup of Windows: section, key and default in the ANSI code
 // page; at most size - 1 bytes of value and a zero byte are written into the
-// buffer; the result is the number of value bytes.
+// buffer; the result is the number of value bytes. The panel reads through
+// LookUpProfileText (platform/profile_lookup.h), which holds the buffer rule.
 class ProfileReader {
  public:
   virtual ~ProfileReader() = default;

@@ -64,7 +64,7 @@ class EndToEndTest : public ::testing::Test {
 };
 
 TEST_F(EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
-  NativePlatform native(&StopCommandImageName);
+  NativePlatform native;
   Form1 form(view, program, native.platform());
   form.Load();
   const int port = quenzart::testing::FreeLoopbackPort();
@@ -97,7 +97,7 @@ TEST_F(EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
 }
 
 TEST_F(EndToEndTest, ServerThatEndsAtOnceLeavesTheRunningStateAndStopFindsNothing) {
-  NativePlatform native(&StopCommandImageName);
+  NativePlatform native;
   Form1 form(view, program, native.platform());
   view.SetText(C::PortBox, u"not a port");
   form.Click(ControlId::StartButton);
@@ -111,7 +111,7 @@ TEST_F(EndToEndTest, ServerThatEndsAtOnceLeavesTheRunningStateAndStopFindsNothin
 
 TEST_F(EndToEndTest, MissingServerProgramIsShownAndTheFilesStayWritten) {
   fs::remove(bin / "quenzartsrv");
-  NativePlatform native(&StopCommandImageName);
+  NativePlatform native;
   Form1 form(view, program, native.platform());
   form.Click(ControlId::StartButton);
   ASSERT_EQ(program.reports.size(), 1u);
@@ -138,7 +138,7 @@ TEST_F(EndToEndTest, AFreshPanelShowsTheValuesOfTheLastStartInAnyFolder) {
       {C::FloodSecondsBox, u"9"},
       {C::FloodCountBox, u"4"},
       {C::WelcomeMessageBox, u"欢迎\r\n\r\n再见"}};
-  NativePlatform native(&StopCommandImageName);
+  NativePlatform native;
   for (const char* folder : {"work", "서버", "เซิร์ฟเวอร์ 🖥"}) {
     const fs::path here = directory / fs::u8path(folder);
     fs::create_directories(here);

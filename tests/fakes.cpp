@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/utf.h"
 
 namespace quenzart::testing {
@@ -50,9 +51,7 @@ std::string Named(ControlId id) {
 namespace {
 
 std::string AsciiLower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : text) c = ToLowerAscii(c);
   return text;
 }
 
@@ -74,6 +73,10 @@ Outcome FakeLauncher::Launch(std::u16string_view commandLine, ShowMode mode) {
     return Failure{u"启动程序", std::u16string(commandLine), u"找不到该程序"};
   }
   return std::nullopt;
+}
+
+Outcome FakeLauncher::Stop(const ProgramStop& stop) {
+  return Launch(stop.debuggerCommandLine, ShowMode::Hide);
 }
 
 Result<std::string> FakeCodec::Encode(std::u16string_view text) const {

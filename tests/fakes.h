@@ -45,6 +45,9 @@ class FakeLauncher final : public ProcessLauncher {
  public:
   explicit FakeLauncher(Journal& journal) : journal_(journal) {}
   Outcome Launch(std::u16string_view commandLine, ShowMode mode) override;
+  // Journalled as the launch of the debugger's command line, hidden, which
+  // fails as that line's launch fails.
+  Outcome Stop(const ProgramStop& stop) override;
 
   std::set<std::u16string> failing;  // command lines whose launch fails
   bool throwing = false;             // set, a launch throws what no handler expects

@@ -216,7 +216,7 @@ class FaultTest : public ::testing::Test {
   // Clicks Start on a panel over the real platform: what the window and the
   // message boxes saw, then the panel's state.
   Lines Start() {
-    NativePlatform native(&StopCommandImageName);
+    NativePlatform native;
     Form1 form(view, program, native.platform());
     journal.clear();
     form.Click(ControlId::StartButton);
@@ -390,7 +390,7 @@ TEST_P(FullDiskTest, StartShowsTheFailureOnceKeepsTheOldFilesAndWorksOnceThereIs
   const ChildReport child = InChild(
       [&] { return MountFullDisk(work, c.freePages, c.freeInodes); },
       [&] {
-        NativePlatform native(&StopCommandImageName);
+        NativePlatform native;
         Platform& system = native.platform();
         Platform platform{system.launcher, system.files, system.profile, system.codec, environment};
         Form1 form(view, program, platform);
@@ -537,7 +537,7 @@ TEST_F(FaultTest, ShellSyntaxInEveryFieldIsPlainTextAndRunsNothing) {
     view.SetText(box, text);
   }
 
-  NativePlatform native(&StopCommandImageName);
+  NativePlatform native;
   Form1 form(view, program, native.platform());
   form.Click(ControlId::StartButton);
   EXPECT_TRUE(program.reports.empty()) << ToUtf8(program.reports.front());
@@ -604,7 +604,7 @@ TEST_F(FaultTest, CharactersOutsideTheCodePageAreWrittenAsQuestionMarks) {
   const std::u16string message = std::u16string(u"a") + char16_t(0xD83D) + u"\r\n한b";
   view.SetText(C::ServerNameBox, name);
   view.SetText(C::WelcomeMessageBox, message);
-  NativePlatform native(&StopCommandImageName);
+  NativePlatform native;
   {
     Form1 form(view, program, native.platform());
     form.Click(ControlId::StartButton);
@@ -703,7 +703,7 @@ TEST_F(FaultTest, DamagedSavedSettingsRestoreSaneValues) {
                           C::MaxUsersBox,   C::PortBox,         C::ServerIpBox,
                           C::MaxPingBox,    C::FloodSecondsBox, C::FloodCountBox};
   const Cp936Codec codec;
-  NativePlatform native(&StopCommandImageName);
+  NativePlatform native;
   for (const DamagedFile& file : files) {
     SCOPED_TRACE(file.name);
     WriteFileBytes(work / "quenzartsrv.ini", file.bytes);

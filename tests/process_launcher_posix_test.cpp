@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/posix/named_processes_posix.h"
 #include "platform/posix/process_launcher_posix.h"
 #include "server/command_lines.h"
 #include "tests/test_processes.h"
@@ -69,8 +70,7 @@ class LauncherTest : public ::testing::Test {
   fs::path own = directory / "own";
   fs::path work = directory / "work";
   fs::path onPath = directory / "bin";
-  PosixProcessLauncher launcher{&StopCommandImageName,
-                                PosixProcessLauncher::Options{own.string(), 300ms}};
+  PosixProcessLauncher launcher{PosixProcessLauncher::Options{own.string(), 300ms}};
 
   void SetUp() override {
     for (const fs::path& folder : {own, work, onPath}) fs::create_directories(folder);
@@ -226,7 +226,9 @@ class StopTest : public LauncherTest {
     return child;
   }
   Outcome Stop() {
-    return launcher.Launch(Wide("ntsd -noshell -c q -pn " + name + ".exe"), ShowMode::Hide);
+    const std::u16string imageName = Wide(name + ".exe");
+    const std::u16string debugger = u"ntsd -noshell -c q -pn " + imageName;
+    return launcher.Stop(ProgramStop{debugger, imageName});
   }
 };
 
@@ -260,12 +262,13 @@ TEST_F(StopTest, WithNoneRunningNothingHappensAndNothingFails) {
   EXPECT_FALSE(Stop());
 }
 
-TEST_F(StopTest, OtherCommandLinesAreNotStops) {
-  // Not the stop command's form: launched as a program named ntsd, which is not there.
+TEST_F(StopTest, LaunchingTheDebuggersCommandLineStopsNothing) {
+  // Launched as a program named ntsd, which is not there.
   PathScope path(onPath.string());
   StartCopy();
-  EXPECT_EQ(launcher.Launch(Wide("ntsd -c q -pn " + name), ShowMode::Hide)->reason,
-            u"找不到该程序");
+  EXPECT_EQ(
+      launcher.Launch(Wide("ntsd -noshell -c q -pn " + name + ".exe"), ShowMode::Hide)->reason,
+      u"找不到该程序");
   EXPECT_FALSE(quenzart::testing::ChildEnds(children.front(), 300ms));
 }
 

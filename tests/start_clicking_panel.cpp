@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   testing::Journal journal;
   testing::FakeProgram program{journal};
   testing::FakeView view{journal};
-  NativePlatform native(&StopCommandImageName);
+  NativePlatform native;
   Form1 form(view, program, native.platform());
   form.Load();
   Say("loaded " + ToUtf8(view.Text(C::ServerNameBox)));

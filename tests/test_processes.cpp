@@ -9,7 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/posix/process_launcher_posix.h"
+#include "platform/posix/named_processes_posix.h"
 
 namespace quenzart::testing {
 

@@ -21,7 +21,9 @@
 
 #include "panel/form1.h"
 #include "platform/native_platform.h"
+#include "platform/posix/named_processes_posix.h"
 #include "platform/posix/process_launcher_posix.h"
+#include "platform/posix/windows_program_posix.h"
 #include "platform/utf.h"
 #include "server/command_lines.h"
 #include "tests/fakes.h"
@@ -236,7 +238,7 @@ TEST_P(WineServerEndingTest, StartServesTheStatusPageAndEndingLeavesNoWineProces
   Journal journal;
   FakeProgram program(journal);
   FakeView view(journal);
-  NativePlatform native(&StopCommandImageName);
+  NativePlatform native;
   Form1 form(view, program, native.platform());
   form.Load();
   const std::string port = std::to_string(quenzart::testing::FreeLoopbackPort());
@@ -293,8 +295,7 @@ TEST_F(WineTest, NativeAndWineServersOfOneNameAreBothLeftAloneThenTheLastOneIsEn
   const pid_t native = quenzart::testing::StartChild(nativeHome / name, {}, nativeHome);
   children.push_back(native);
   InstallWindowsProgram(work / (name + ".exe"));
-  PosixProcessLauncher launcher{&StopCommandImageName,
-                                PosixProcessLauncher::Options{directory.path().string(), 300ms}};
+  PosixProcessLauncher launcher{PosixProcessLauncher::Options{directory.path().string(), 300ms}};
 
   ASSERT_FALSE(launcher.Launch(exeName, ShowMode::Hide));
   std::vector<int> running;
@@ -305,14 +306,14 @@ TEST_F(WineTest, NativeAndWineServersOfOneNameAreBothLeftAloneThenTheLastOneIsEn
   }
   ASSERT_TRUE(bothRunning) << running.size() << " process(es) named " << name << " found";
 
-  ASSERT_FALSE(launcher.Launch(stopCommand, ShowMode::Hide));
+  ASSERT_FALSE(launcher.Stop(ProgramStop{stopCommand, exeName}));
   std::this_thread::sleep_for(1s);  // past the grace: a SIGKILL would have come by now
   for (const int process : running) EXPECT_FALSE(ProcessGone(process)) << process;
 
   quenzart::testing::EndChild(native);
   children.clear();
   ASSERT_EQ(FindProcessesByImageName(exeName).size(), 1u);
-  ASSERT_FALSE(launcher.Launch(stopCommand, ShowMode::Hide));
+  ASSERT_FALSE(launcher.Stop(ProgramStop{stopCommand, exeName}));
   EXPECT_TRUE(WaitUntil([&] { return FindProcessesByImageName(exeName).empty(); }, 10s));
 }
 
@@ -378,7 +379,7 @@ TEST(WindowsProgramWithoutWineTest, StartFailsSayingWhyAndThePanelStaysStopped) 
   Journal journal;
   FakeProgram program(journal);
   FakeView view(journal);
-  NativePlatform native(&StopCommandImageName);
+  NativePlatform native;
   Form1 form(view, program, native.platform());
   form.Click(ControlId::StartButton);
   ASSERT_EQ(program.reports.size(), 1u);

@@ -8,11 +8,7 @@
 namespace quenzart {
 
 struct NativePlatform::Parts {
-  explicit Parts(StopCommandReader readStopCommand)
-      : files(codec),
-        launcher(readStopCommand),
-        profile(codec),
-        platform{launcher, files, profile, codec, environment} {}
+  Parts() : files(codec), profile(codec), platform{launcher, files, profile, codec, environment} {}
 
   Cp936Codec codec;
   PosixFileSystem files;
@@ -22,8 +18,7 @@ struct NativePlatform::Parts {
   Platform platform;
 };
 
-NativePlatform::NativePlatform(StopCommandReader readStopCommand)
-    : parts_(std::make_unique<Parts>(readStopCommand)) {}
+NativePlatform::NativePlatform() : parts_(std::make_unique<Parts>()) {}
 NativePlatform::~NativePlatform() = default;
 Platform& NativePlatform::platform() {
   return parts_->platform;

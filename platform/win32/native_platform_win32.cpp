@@ -8,10 +8,7 @@
 namespace quenzart {
 
 struct NativePlatform::Parts {
-  explicit Parts(StopCommandReader readStopCommand)
-      : files(codec),
-        launcher(readStopCommand),
-        platform{launcher, files, profile, codec, environment} {}
+  Parts() : files(codec), platform{launcher, files, profile, codec, environment} {}
 
   AnsiCodePageCodec codec;
   Win32FileSystem files;
@@ -21,8 +18,7 @@ struct NativePlatform::Parts {
   Platform platform;
 };
 
-NativePlatform::NativePlatform(StopCommandReader readStopCommand)
-    : parts_(std::make_unique<Parts>(readStopCommand)) {}
+NativePlatform::NativePlatform() : parts_(std::make_unique<Parts>()) {}
 NativePlatform::~NativePlatform() = default;
 Platform& NativePlatform::platform() {
   return parts_->platform;

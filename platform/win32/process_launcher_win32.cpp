@@ -6,16 +6,15 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "platform/command_line.h"
+#include "platform/failure_texts.h"
 #include "platform/image_name.h"
 #include "platform/win32/codec_win32.h"
 #include "platform/win32/error_text_win32.h"
 
 namespace quenzart {
 namespace {
-
-constexpr std::u16string_view kStartAction = u"启动程序";
-constexpr std::u16string_view kStopAction = u"结束服务器程序";
 
 // Programs that Windows itself provides, as CreateProcessW names them
 // (".exe" appended): never taken from the current folder.
@@ -123,8 +122,14 @@ bool IsWindowsOwnProgram(std::u16string_view program) {
   });
 }
 
+Failure StartFailure(std::u16string object, std::u16string_view reason) {
+  return Failure{std::u16string(failure_text::kStartProgram), std::move(object),
+                 std::u16string(reason)};
+}
+
 Failure StopFailure(std::u16string_view imageName, std::u16string reason) {
-  return Failure{std::u16string(kStopAction), std::u16string(imageName), std::move(reason)};
+  return Failure{std::u16string(failure_text::kStopServer), std::u16string(imageName),
+                 std::move(reason)};
 }
 
 }  // namespace
@@ -199,18 +204,6 @@ StopChoice ChooseProcessToEnd(const std::vector<ProcessEntry>& processes,
   return ProcessToEnd{operators.front()};
 }
 
-std::vector<std::uint32_t> FindProcessesByImageName(std::u16string_view imageName) {
-  std::vector<std::uint32_t> found;
-  const auto snapshot = SnapshotProcessesNamed(imageName);
-  if (const auto* processes = std::get_if<std::vector<ProcessEntry>>(&snapshot)) {
-    const DWORD session = PanelSession(&ProcessIdToSessionId);
-    for (const ProcessEntry& process : *processes) {
-      if (SessionNumber(process.session) == session) found.push_back(process.id);
-    }
-  }
-  return found;
-}
-
 Outcome EndTheProcessNamed(std::u16string_view imageName, SessionLookup sessionOf) {
   auto failed = [&](DWORD error) { return StopFailure(imageName, ReasonFromWin32Error(error)); };
   const auto before = SnapshotProcessesNamed(imageName, sessionOf);
@@ -272,22 +265,32 @@ Outcome EndTheProcessNamed(std::u16string_view imageName, SessionLookup sessionO
 Outcome Win32ProcessLauncher::Launch(std::u16string_view commandLine, ShowMode mode) {
   const std::vector<std::u16string> words = SplitCommandLine(commandLine);
   if (words.empty() || words[0].empty()) {
-    return Failure{std::u16string(kStartAction), std::u16string(commandLine),
-                   u"命令行中没有程序名"};
+    return StartFailure(std::u16string(commandLine), failure_text::kNoProgramName);
   }
-  auto notFound = [&]() -> Outcome {
-    if (const auto imageName = readStopCommand_(commandLine)) {
-      return EndTheProcessNamed(*imageName, system_.processIdToSessionId);
+  if (auto started = StartIfFound(commandLine, words[0], mode)) return *started;
+  return StartFailure(words[0], failure_text::kProgramNotFound);
+}
+
+Outcome Win32ProcessLauncher::Stop(const ProgramStop& stop) {
+  const std::vector<std::u16string> words = SplitCommandLine(stop.debuggerCommandLine);
+  if (!words.empty() && !words[0].empty()) {
+    if (auto started = StartIfFound(stop.debuggerCommandLine, words[0], ShowMode::Hide)) {
+      return *started;
     }
-    return Failure{std::u16string(kStartAction), words[0], u"找不到该程序"};
-  };
+  }
+  return EndTheProcessNamed(stop.imageName, system_.processIdToSessionId);
+}
+
+std::optional<Outcome> Win32ProcessLauncher::StartIfFound(std::u16string_view commandLine,
+                                                          const std::u16string& program,
+                                                          ShowMode mode) {
   // Windows' own programs are found here, outside the current folder, and
   // named in full to CreateProcessW, which then searches no more. The
   // command line stays as it is.
-  std::optional<std::wstring> program;
-  if (IsWindowsOwnProgram(words[0])) {
-    program = FindProgramIn(ToWide(words[0]), system_.programFolders());
-    if (!program) return notFound();
+  std::optional<std::wstring> programFile;
+  if (IsWindowsOwnProgram(program)) {
+    programFile = FindProgramIn(ToWide(program), system_.programFolders());
+    if (!programFile) return std::nullopt;
   }
   // CreateProcessW may write into the command line it is given.
   std::wstring writable = ToWide(commandLine);
@@ -297,15 +300,15 @@ Outcome Win32ProcessLauncher::Launch(std::u16string_view commandLine, ShowMode m
   startup.wShowWindow = static_cast<WORD>(mode);
   const DWORD flags = mode == ShowMode::Hide ? CREATE_NO_WINDOW : 0;
   PROCESS_INFORMATION started{};
-  if (CreateProcessW(program ? program->c_str() : nullptr, writable.data(), nullptr, nullptr, FALSE,
-                     flags, nullptr, nullptr, &startup, &started)) {
+  if (CreateProcessW(programFile ? programFile->c_str() : nullptr, writable.data(), nullptr,
+                     nullptr, FALSE, flags, nullptr, nullptr, &startup, &started)) {
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);
-    return std::nullopt;
+    return Outcome();
   }
   const DWORD error = GetLastError();
-  if (error == ERROR_FILE_NOT_FOUND) return notFound();
-  return Failure{std::u16string(kStartAction), words[0], ReasonFromWin32Error(error)};
+  if (error == ERROR_FILE_NOT_FOUND) return std::nullopt;
+  return Outcome(StartFailure(program, ReasonFromWin32Error(error)));
 }
 
 }  // namespace quenzart

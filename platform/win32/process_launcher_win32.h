@@ -52,23 +52,26 @@ struct LauncherSystemQueries {
 // current folder, the server's folder, where anyone who may write there could
 // leave a program of that name for the operator to run.
 //
-// Today's Windows no longer ships the console debugger that the panel's stop
-// command line "ntsd -noshell -c q -pn NAME" runs. When, and only when, that
-// program cannot be found, the launcher carries the stop command line (as the
-// given reader recognises it) out itself, as the platform says: among the
-// processes of the panel's session, the one of that image name is ended. A
-// debugger that is there is always started as it stands.
+// The stop starts the console debugger of the stop's command line, found as
+// one of Windows' own programs. Windows from Vista on does not ship that
+// debugger: when, and only when, it cannot be found, the launcher ends the
+// process itself (see EndTheProcessNamed). A debugger that is there is
+// always started as it stands.
 class Win32ProcessLauncher final : public ProcessLauncher {
  public:
   using SystemQueries = LauncherSystemQueries;
 
-  explicit Win32ProcessLauncher(StopCommandReader readStopCommand, SystemQueries system = {})
-      : readStopCommand_(readStopCommand), system_(system) {}
+  explicit Win32ProcessLauncher(SystemQueries system = {}) : system_(system) {}
 
   [[nodiscard]] Outcome Launch(std::u16string_view commandLine, ShowMode mode) override;
+  [[nodiscard]] Outcome Stop(const ProgramStop& stop) override;
 
  private:
-  StopCommandReader readStopCommand_;
+  // Starts the program of a command line whose program is words[0]; nothing
+  // when that program cannot be found.
+  [[nodiscard]] std::optional<Outcome> StartIfFound(std::u16string_view commandLine,
+                                                    const std::u16string& program, ShowMode mode);
+
   SystemQueries system_;
 };
 
@@ -112,10 +115,6 @@ using StopChoice = std::variant<NoProcessToEnd, ProcessToEnd, SessionUnknown>;
 StopChoice ChooseProcessToEnd(const std::vector<ProcessEntry>& processes,
                               std::u16string_view imageName, std::uint32_t panelSession,
                               std::uint32_t panelId);
-
-// The ids of the processes of the panel's session whose image name is
-// imageName, ASCII letters compared without regard to case.
-std::vector<std::uint32_t> FindProcessesByImageName(std::u16string_view imageName);
 
 // How long the stop waits for an ended process to be gone.
 inline constexpr DWORD kProcessEndWaitMilliseconds = 5000;

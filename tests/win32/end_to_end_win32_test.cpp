@@ -22,6 +22,7 @@ using ::quenzart::testing::FreeLoopbackPort;
 using ::quenzart::testing::HttpGetLoopback;
 using ::quenzart::testing::Journal;
 using ::quenzart::testing::OwnProcess;
+using ::quenzart::testing::ProcessesInThisSessionNamed;
 using ::quenzart::testing::WaitUntil;
 using C = ControlId;
 
@@ -31,7 +32,7 @@ using C = ControlId;
 class Win32EndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!FindProcessesByImageName(u"quenzartsrv.exe").empty()) {
+    if (!ProcessesInThisSessionNamed(u"quenzartsrv.exe").empty()) {
       GTEST_SKIP() << "a quenzartsrv.exe that this test did not start is running";
     }
     fs::copy_file(::quenzart::testing::TestProgramFolder() / "standin-server.exe",
@@ -42,7 +43,7 @@ class Win32EndToEndTest : public ::testing::Test {
   // since none ran before.
   std::unique_ptr<OwnProcess> StartedServer() {
     std::vector<std::uint32_t> found;
-    WaitUntil([&] { return (found = FindProcessesByImageName(u"quenzartsrv.exe")).size() == 1; },
+    WaitUntil([&] { return (found = ProcessesInThisSessionNamed(u"quenzartsrv.exe")).size() == 1; },
               30s);
     if (found.size() != 1) return nullptr;
     return std::make_unique<OwnProcess>(found.front());
@@ -53,7 +54,7 @@ class Win32EndToEndTest : public ::testing::Test {
   Journal journal;
   FakeProgram program{journal};
   FakeView view{journal};
-  NativePlatform native{&StopCommandImageName};
+  NativePlatform native;
 };
 
 // The Chinese texts reach the page through the configuration, which the

@@ -34,6 +34,7 @@ using ::quenzart::testing::FakeEnvironment;
 using ::quenzart::testing::FakeProgram;
 using ::quenzart::testing::FakeView;
 using ::quenzart::testing::Journal;
+using ::quenzart::testing::ProcessesInThisSessionNamed;
 using ::quenzart::testing::ReadFileBytes;
 using ::quenzart::testing::WaitForRecord;
 using ::quenzart::testing::WriteFileBytes;
@@ -163,7 +164,7 @@ TEST_P(FullDiskTest, StartShowsTheFailureOnceKeepsTheOldFilesAndWorksOnceThereIs
   view.SetText(C::ServerIpBox, environment.localIp);
   AnsiCodePageCodec codec(936);
   Win32FileSystem files(codec);
-  Win32ProcessLauncher launcher(&StopCommandImageName);
+  Win32ProcessLauncher launcher;
   Win32ProfileReader profile;
   Platform platform{launcher, files, profile, codec, environment};
   Form1 form(view, program, platform);
@@ -201,7 +202,7 @@ TEST_P(FullDiskTest, StartShowsTheFailureOnceKeepsTheOldFilesAndWorksOnceThereIs
   // The recording server ends by itself once its record is written; its
   // program file can be removed only then.
   EXPECT_TRUE(::quenzart::testing::WaitUntil(
-      [] { return FindProcessesByImageName(u"quenzartsrv.exe").empty(); }, 30s));
+      [] { return ProcessesInThisSessionNamed(u"quenzartsrv.exe").empty(); }, 30s));
 }
 
 std::u16string Report(const std::u16string& action, const std::u16string& file) {

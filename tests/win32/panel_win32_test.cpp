@@ -26,6 +26,7 @@ using ::quenzart::testing::FakeView;
 using ::quenzart::testing::HoldFile;
 using ::quenzart::testing::Journal;
 using ::quenzart::testing::OwnProcess;
+using ::quenzart::testing::ProcessesInThisSessionNamed;
 using ::quenzart::testing::ReadFileBytes;
 using ::quenzart::testing::WaitForRecord;
 using ::quenzart::testing::WriteFileBytes;
@@ -35,9 +36,9 @@ using C = ControlId;
 // files in a code page that the test names rather than the system's.
 struct Win32PlatformIn {
   explicit Win32PlatformIn(std::uint32_t codePage, Win32ProcessLauncher::SystemQueries queries = {})
-      : codec(codePage), launcher(&StopCommandImageName, queries) {}
+      : codec(codePage), launcher(queries) {}
   // The system's ANSI code page, as the given calls answer it.
-  explicit Win32PlatformIn(CodePageCalls system) : codec(system), launcher(&StopCommandImageName) {}
+  explicit Win32PlatformIn(CodePageCalls system) : codec(system), launcher() {}
 
   AnsiCodePageCodec codec;
   Win32FileSystem files{codec};
@@ -70,7 +71,7 @@ std::vector<std::wstring> FoldersWithAWindowsFolderStandIn() {
 class PanelOverWin32PlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!FindProcessesByImageName(u"quenzartsrv.exe").empty()) {
+    if (!ProcessesInThisSessionNamed(u"quenzartsrv.exe").empty()) {
       GTEST_SKIP() << "a quenzartsrv.exe that this test did not start is running";
     }
   }
@@ -226,7 +227,7 @@ TEST_F(PanelOverWin32PlatformTest, StopAndStatusRunNoProgramLeftInTheServerFolde
 TEST_F(PanelOverWin32PlatformTest, AFreshPanelShowsTheValuesOfTheLastStart) {
   if (GetACP() != 936) GTEST_SKIP() << "needs the ANSI code page 936, not " << GetACP();
   CopyRecordingProgram(directory.path(), L"quenzartsrv.exe");
-  NativePlatform native{&StopCommandImageName};
+  NativePlatform native;
   const std::pair<C, std::u16string> fields[] = {{C::ServerNameBox, u"名字"},
                                                  {C::LocationBox, u"北京"},
                                                  {C::HomePageBox, u"http://example.org/"},

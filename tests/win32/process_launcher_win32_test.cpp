@@ -18,6 +18,7 @@ using namespace std::chrono_literals;
 using ::quenzart::testing::CopyRecordingProgram;
 using ::quenzart::testing::CurrentDirectoryScope;
 using ::quenzart::testing::OwnProcess;
+using ::quenzart::testing::ProcessesInThisSessionNamed;
 using ::quenzart::testing::TemporaryDirectory;
 using ::quenzart::testing::WaitForRecord;
 
@@ -64,6 +65,12 @@ BOOL WINAPI ReplayedProcessIdToSessionId(DWORD id, DWORD* session) {
   return ProcessIdToSessionId(id, session);
 }
 
+// The stop of the processes of that image name, through the debugger's
+// command line that names it.
+Outcome StopNamed(Win32ProcessLauncher& launcher, const std::u16string& imageName) {
+  return launcher.Stop({u"ntsd -noshell -c q -pn " + imageName, imageName});
+}
+
 bool DebuggerIsInstalled() {
   wchar_t found[MAX_PATH];
   return SearchPathW(nullptr, L"ntsd.exe", nullptr, MAX_PATH, found, nullptr) != 0;
@@ -73,7 +80,7 @@ class Win32LauncherTest : public ::testing::Test {
  protected:
   TemporaryDirectory directory;
   CurrentDirectoryScope inDirectory{directory.path()};
-  Win32ProcessLauncher launcher{&StopCommandImageName};
+  Win32ProcessLauncher launcher;
 
   // A recording program started by the test itself, waiting to be ended.
   std::unique_ptr<OwnProcess> StartWaiting(const fs::path& folder, const std::wstring& fileName) {
@@ -139,8 +146,7 @@ TEST_F(Win32LauncherTest, WithoutADebuggerTheStopEndsTheOneProcessOfThatName) {
   // The name in the command line differs in the case of its letters.
   std::wstring lowerName = name + L".exe";
   for (wchar_t& c : lowerName) c = static_cast<wchar_t>(towlower(c));
-  ASSERT_EQ(launcher.Launch(u"ntsd -noshell -c q -pn " + U16(lowerName), ShowMode::Hide),
-            std::nullopt);
+  ASSERT_EQ(StopNamed(launcher, U16(lowerName)), std::nullopt);
   // Gone already when the stop returns, so that a Start right after it
   // never meets the old server holding its port or its files.
   ASSERT_TRUE(target->EndsWithin(0ms));
@@ -155,7 +161,7 @@ TEST_F(Win32LauncherTest, WithoutADebuggerTheStopEndsTheOneProcessOfThatName) {
 // ends nothing.
 TEST_F(Win32LauncherTest, WithoutADebuggerACopyThatThisUserMayNotOpenIsLeftAlone) {
   if (DebuggerIsInstalled()) GTEST_SKIP() << "ntsd is installed here; the stop uses it";
-  Win32ProcessLauncher replaying{&StopCommandImageName, {&ReplayedProcessIdToSessionId}};
+  Win32ProcessLauncher replaying{{&ReplayedProcessIdToSessionId}};
   const struct {
     DWORD refusal;
     bool ownEnded;
@@ -171,7 +177,7 @@ TEST_F(Win32LauncherTest, WithoutADebuggerACopyThatThisUserMayNotOpenIsLeftAlone
     auto foreign = StartWaiting(directory / "foreign", name);
     foreignProcessId = foreign->id();
     foreignProcessError = c.refusal;
-    Outcome outcome = replaying.Launch(u"ntsd -noshell -c q -pn " + U16(name), ShowMode::Hide);
+    Outcome outcome = StopNamed(replaying, U16(name));
     foreignProcessId = 0;
     if (outcome) outcome->object.clear();
     EXPECT_EQ(outcome, c.expected) << c.refusal;
@@ -189,7 +195,7 @@ TEST_F(Win32LauncherTest, ADebuggerLeftInTheCurrentFolderIsNotRun) {
   const std::wstring name = UniqueName(L"QzPlanted") + L".exe";
   auto target = StartWaiting(directory / "target", name);
 
-  ASSERT_EQ(launcher.Launch(u"ntsd -noshell -c q -pn " + U16(name), ShowMode::Hide), std::nullopt);
+  ASSERT_EQ(StopNamed(launcher, U16(name)), std::nullopt);
   EXPECT_TRUE(target->EndsWithin(0ms));
   EXPECT_FALSE(fs::exists(directory / "ntsd.record"));
 }
@@ -199,16 +205,14 @@ TEST_F(Win32LauncherTest, WithoutADebuggerTheStopEndsNothingWhenTheNameIsNotUniq
   const std::wstring name = UniqueName(L"QzTwin") + L".exe";
   auto first = StartWaiting(directory / "first", name);
   auto second = StartWaiting(directory / "second", name);
-  EXPECT_EQ(FindProcessesByImageName(U16(name)).size(), 2u);
+  EXPECT_EQ(ProcessesInThisSessionNamed(U16(name)).size(), 2u);
 
-  ASSERT_EQ(launcher.Launch(u"ntsd -noshell -c q -pn " + U16(name), ShowMode::Hide), std::nullopt);
+  ASSERT_EQ(StopNamed(launcher, U16(name)), std::nullopt);
   EXPECT_FALSE(first->EndsWithin(500ms));
   EXPECT_FALSE(second->EndsWithin(0ms));
 
   // None of that name: nothing to end, and no failure either.
-  EXPECT_EQ(launcher.Launch(u"ntsd -noshell -c q -pn " + U16(UniqueName(L"QzNobody")) + u".exe",
-                            ShowMode::Hide),
-            std::nullopt);
+  EXPECT_EQ(StopNamed(launcher, U16(UniqueName(L"QzNobody")) + u".exe"), std::nullopt);
 }
 
 TEST_F(Win32LauncherTest, APresentDebuggerIsStartedWithTheStopCommandLineAsItStands) {
@@ -222,7 +226,7 @@ TEST_F(Win32LauncherTest, APresentDebuggerIsStartedWithTheStopCommandLineAsItSta
   auto target = StartWaiting(directory / "target", name);
 
   const std::wstring commandLine = L"ntsd -noshell -c q -pn " + name;
-  ASSERT_EQ(launcher.Launch(U16(commandLine), ShowMode::Hide), std::nullopt);
+  ASSERT_EQ(launcher.Stop({U16(commandLine), U16(name)}), std::nullopt);
   auto record = WaitForRecord(directory.path(), L"ntsd");
   ASSERT_FALSE(record.empty());
   EXPECT_TRUE(fs::equivalent(fs::u8path(record["path"]), tools / "ntsd.exe"));

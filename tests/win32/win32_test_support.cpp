@@ -1,5 +1,7 @@
 #include "tests/win32/win32_test_support.h"
 
+#include "platform/win32/process_launcher_win32.h"
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -124,6 +126,20 @@ DWORD OwnProcess::ExitCode() const {
   DWORD code = 0;
   GetExitCodeProcess(handle_, &code);
   return code;
+}
+
+std::vector<std::uint32_t> ProcessesInThisSessionNamed(std::u16string_view imageName) {
+  std::vector<std::uint32_t> found;
+  DWORD ownSession = 0;
+  if (!ProcessIdToSessionId(GetCurrentProcessId(), &ownSession)) return found;
+  const auto snapshot = SnapshotProcessesNamed(imageName);
+  if (const auto* processes = std::get_if<std::vector<ProcessEntry>>(&snapshot)) {
+    for (const ProcessEntry& process : *processes) {
+      const auto* session = std::get_if<std::uint32_t>(&process.session);
+      if (session && *session == ownSession) found.push_back(process.id);
+    }
+  }
+  return found;
 }
 
 }  // namespace quenzart::testing

@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/win32/codec_win32.h"
 #include "tests/test_support.h"
@@ -35,6 +37,10 @@ std::map<std::string, std::string> WaitForRecord(const std::filesystem::path& fo
 // (else ERROR_INVALID_FLAGS), and lpDefaultChar and lpUsedDefaultChar must be
 // NULL (else ERROR_INVALID_PARAMETER). Wine converts regardless.
 CodePageCalls WindowsSetToUtf8();
+
+// The ids of the processes of the test's session whose image name is
+// imageName, ASCII letters compared without regard to case.
+std::vector<std::uint32_t> ProcessesInThisSessionNamed(std::u16string_view imageName);
 
 class OwnProcess;
 
