@@ -122,7 +122,7 @@ PairedSamples RunRestoreBench(const std::string& directory, const std::string& b
     for (int run = 0; run < batch; ++run) {
       Journal journal;
       FakeProgram program(journal);
-      NativePlatform native(&StopCommandImageName);
+      NativePlatform native;
       FakeView view(journal);
       Form1 form(view, program, native.platform());
       const Clock::time_point start = Clock::now();

@@ -105,7 +105,7 @@ PairedSamples RunStartBench(const std::string& directory, int pairs) {
 
   Journal journal;
   FakeProgram program(journal);
-  NativePlatform native(&StopCommandImageName);
+  NativePlatform native;
   FakeView view(journal);
   Form1 form(view, program, native.platform());
 

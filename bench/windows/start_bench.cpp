@@ -83,7 +83,7 @@ void Run(const fs::path& directory, const fs::path& server, int pairs) {
   using namespace quenzart;
   testing::Journal journal;
   testing::FakeProgram program(journal);
-  NativePlatform native(&StopCommandImageName);
+  NativePlatform native;
   testing::FakeView view(journal);
   Form1 form(view, program, native.platform());
 
