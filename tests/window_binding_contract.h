@@ -28,6 +28,15 @@
 #include "tests/fakes.h"
 #include "tests/form1_key_table.h"
 
+namespace quenzart {
+
+// Failures name a control by the window's own name: Text1(4).
+inline void PrintTo(ControlId control, std::ostream* out) {
+  *out << testing::Named(control);
+}
+
+}  // namespace quenzart
+
 namespace quenzart::testing {
 
 // The main window with its handlers over recording fakes, loaded and shown
@@ -97,10 +106,6 @@ using C = ControlId;
 
 inline const std::string kStopCommand = "launch ntsd -noshell -c q -pn quenzartsrv.exe mode 0";
 
-inline std::string NameOf(std::optional<ControlId> control) {
-  return control ? Named(*control) : std::string("nothing");
-}
-
 // The controls that Tab visits from the first field until it comes back.
 inline std::vector<ControlId> TabCycle(WindowDriver& panel) {
   panel.Focus(C::ServerNameBox);
@@ -112,12 +117,6 @@ inline std::vector<ControlId> TabCycle(WindowDriver& panel) {
     cycle.push_back(*focused);
   }
   return cycle;
-}
-
-inline std::string Names(const std::vector<ControlId>& controls) {
-  std::string names;
-  for (const ControlId control : controls) names += Named(control) + " ";
-  return names;
 }
 
 }  // namespace binding_contract
@@ -139,8 +138,7 @@ TEST_P(WindowBindingContract, OpensLoadedInTheInitialState) {
   EXPECT_EQ(panel().view().Text(C::WelcomeMessageBox), u"欢迎光临！\r\n");
   EXPECT_EQ(panel().Caption(C::StatusLine), u"");
   EXPECT_FALSE(panel().form().ServerRunning);
-  EXPECT_EQ(panel().FocusedControl(), C::ServerNameBox)
-      << binding_contract::NameOf(panel().FocusedControl());
+  EXPECT_EQ(panel().FocusedControl(), C::ServerNameBox);
 }
 
 TEST_P(WindowBindingContract, StartStatusPageAndStopMoveBetweenTheStates) {
@@ -225,12 +223,11 @@ TEST_P(WindowBindingContract, OptionClicksClearOnlyTheirOwnFrame) {
 // option frame, at its selected option.
 TEST_P(WindowBindingContract, TabVisitsTheFieldsOneStopPerOptionFrame) {
   using binding_contract::C;
-  using binding_contract::Names;
   const std::vector<ControlId> initial{
       C::ServerNameBox,   C::LocationBox,   C::HomePageBox, C::MaxUsersBox,   C::PortBox,
       C::InternetOption,  C::ServerIpBox,   C::MaxPingBox,  C::SpeedClassOff, C::WelcomeMessageBox,
       C::FloodSecondsBox, C::FloodCountBox, C::ExitButton,  C::AboutButton,   C::StartButton};
-  EXPECT_EQ(Names(binding_contract::TabCycle(panel())), Names(initial));
+  EXPECT_EQ(binding_contract::TabCycle(panel()), initial);
 
   panel().Click(C::SpeedClass20Fps);
   panel().Click(C::StartButton);
@@ -239,12 +236,12 @@ TEST_P(WindowBindingContract, TabVisitsTheFieldsOneStopPerOptionFrame) {
       C::PortBox,         C::InternetOption,    C::ServerIpBox,     C::MaxPingBox,
       C::SpeedClass20Fps, C::WelcomeMessageBox, C::FloodSecondsBox, C::FloodCountBox,
       C::ExitButton,      C::AboutButton,       C::StopButton,      C::StatusPageButton};
-  EXPECT_EQ(Names(binding_contract::TabCycle(panel())), Names(running));
+  EXPECT_EQ(binding_contract::TabCycle(panel()), running);
 
   panel().view().Select(C::LanOption);
   const std::vector<ControlId> cycle = binding_contract::TabCycle(panel());
   ASSERT_GT(cycle.size(), 5u);
-  EXPECT_EQ(cycle[5], C::LanOption) << Names(cycle);
+  EXPECT_EQ(cycle[5], C::LanOption) << ::testing::PrintToString(cycle);
 }
 
 TEST_P(WindowBindingContract, WelcomeBoxKeepsItsTextAndTakesEnterAsANewLine) {
@@ -270,7 +267,7 @@ TEST_P(WindowBindingContract, WelcomeBoxKeepsItsTextAndTakesEnterAsANewLine) {
   EXPECT_EQ(p.view().Text(C::WelcomeMessageBox), u"一\r\n二三\r\n ");
   EXPECT_TRUE(p.fake().journal.empty());
   p.Press(Key::Tab);
-  EXPECT_EQ(p.FocusedControl(), C::FloodSecondsBox) << binding_contract::NameOf(p.FocusedControl());
+  EXPECT_EQ(p.FocusedControl(), C::FloodSecondsBox);
 }
 
 TEST_P(WindowBindingContract, ClosingTheWindowRunsUnloadOnce) {
@@ -343,8 +340,7 @@ TEST_P(WindowBindingContract, EveryKeyInEveryControlDoesWhatTheKeyTableSays) {
     EXPECT_EQ(panel->form().ServerRunning, expected.stateAfter == PanelState::Running);
     EXPECT_EQ(panel->AboutWindows(), expected.aboutOpens ? 1 : 0);
     if (expected.focus) {
-      EXPECT_EQ(panel->FocusedControl(), *expected.focus)
-          << "the focus is in " << binding_contract::NameOf(panel->FocusedControl());
+      EXPECT_EQ(panel->FocusedControl(), *expected.focus);
     } else if (expected.aboutOpens) {
       EXPECT_TRUE(panel->FocusIsOnAboutOk());
     }
