@@ -2,11 +2,12 @@
 //
 //   bench-start DIRECTORY SERVER.exe PAIRS
 //
-// The product is one Form1::command1_Click over a recording view and the real
-// Windows platform, in DIRECTORY, where SERVER.exe (a program that ends at
-// once) has been copied as quenzartsrv.exe. The floor writes the same two
-// files' bytes with the same durability (new file, write, flush, move over
-// the old one with write-through) and starts the same program once, hidden.
+// The product is one click of the Start button (Form1::Click) over a
+// recording view and the real Windows platform, in DIRECTORY, where
+// SERVER.exe (a program that ends at once) has been copied as
+// quenzartsrv.exe. The floor writes the same two files' bytes with the same
+// durability (new file, write, flush, move over the old one with
+// write-through) and starts the same program once, hidden.
 // One line per run: product|floor MILLISECONDS.
 
 #include <windows.h>
@@ -90,7 +91,7 @@ void Run(const fs::path& directory, const fs::path& server, int pairs) {
   auto product = [&] {
     journal.clear();
     const Clock::time_point start = Clock::now();
-    form.command1_Click();
+    form.Click(ControlId::StartButton);
     const double elapsed = MillisecondsSince(start);
     if (!program.reports.empty()) {
       throw std::runtime_error("Start failed: " + testing::Narrow(program.reports.front()));
