@@ -104,6 +104,19 @@ void AddWindowsFigures(const Plan& plan, const WindowsBuild& build, const std::s
     const std::string window = directory + "/window";
     fs::create_directories(window);
     std::ofstream(window + "/quenzartsrv.ini", std::ios::binary) << TypicalSavedSettings();
+    // Against the window that creates the same controls and does nothing else.
+    if (build.Has("content_window")) {
+      const std::string content = RunUnderWine(
+          {build.File("startup"), WindowsPath(program), WindowsPath(build.File("content_window")),
+           WindowsPath(window), std::to_string(plan.windowsStartupPairs)},
+          directory + "/startup-content.log");
+      const PairedSamples paintContent = ParseSamples(content, 0);
+      figures.push_back({target + ": start-up to first paint, against the content floor", "ms",
+                         paintContent.product, paintContent.floor, Figure::Goal::RatioAtMost,
+                         1.05});
+    } else {
+      notes.push_back(target + ": this build has no content floor; no figure against it");
+    }
     // Against the bare window themed as the panel is, which the goal is
     // for, and against the plain one.
     const std::string themed = RunUnderWine(
@@ -155,48 +168,76 @@ int Run(const Plan& plan) {
     std::fwrite(bytes.data(), 1, bytes.size(), saved);
     std::fclose(saved);
 
-    // Warm the page cache and the font caches for both alike.
+    // Warm the page cache and the font caches for all alike.
     const WindowRun warm = RunWindowProgram(QUENZART_BENCH_PANEL, directory, 0);
+    RunWindowProgram(QUENZART_BENCH_CONTENT, directory, 0);
     RunWindowProgram(QUENZART_BENCH_BARE, directory, 0);
     platform = warm.platform;
     qtVersion = warm.qtVersion;
 
+    // The panel against two floors from the same runs: the window drawing
+    // the same texts with no widgets, and the bare window of one label.
+    Figure paintContent{"start-up to first paint, against the content floor",
+                        "ms",
+                        {},
+                        {},
+                        Figure::Goal::RatioAtMost,
+                        1.05};
     Figure paint{"start-up to first paint", "ms", {}, {}, Figure::Goal::RatioAtMost, 1.10};
     Figure lifetime{"start-up, whole process (to exit)", "ms", {}, {}, Figure::Goal::None, 0};
     Figure cpu{"start-up, processor time (to exit)", "ms", {}, {}, Figure::Goal::None, 0};
-    auto runPanel = [&] {
-      const WindowRun run = RunWindowProgram(QUENZART_BENCH_PANEL, directory, 0);
-      paint.product.push_back(run.firstPaintMs);
-      lifetime.product.push_back(run.lifetimeMs);
-      cpu.product.push_back(run.cpuMs);
-    };
-    auto runBare = [&] {
-      const WindowRun run = RunWindowProgram(QUENZART_BENCH_BARE, directory, 0);
-      paint.floor.push_back(run.firstPaintMs);
-      lifetime.floor.push_back(run.lifetimeMs);
-      cpu.floor.push_back(run.cpuMs);
-    };
-    RunInterleaved(plan.startupPairs, runPanel, runBare);
+    RunRotated(plan.startupPairs,
+               {[&] {
+                  const WindowRun run = RunWindowProgram(QUENZART_BENCH_PANEL, directory, 0);
+                  paint.product.push_back(run.firstPaintMs);
+                  lifetime.product.push_back(run.lifetimeMs);
+                  cpu.product.push_back(run.cpuMs);
+                },
+                [&] {
+                  const WindowRun run = RunWindowProgram(QUENZART_BENCH_CONTENT, directory, 0);
+                  paintContent.floor.push_back(run.firstPaintMs);
+                },
+                [&] {
+                  const WindowRun run = RunWindowProgram(QUENZART_BENCH_BARE, directory, 0);
+                  paint.floor.push_back(run.firstPaintMs);
+                  lifetime.floor.push_back(run.lifetimeMs);
+                  cpu.floor.push_back(run.cpuMs);
+                }});
+    paintContent.product = paint.product;
+    figures.push_back(paintContent);
     figures.push_back(paint);
     figures.push_back(lifetime);
     figures.push_back(cpu);
 
+    Figure memoryContent{"peak resident memory, against the content floor",
+                         "MiB",
+                         {},
+                         {},
+                         Figure::Goal::ExcessAtMost,
+                         1};
     Figure memory{
         "peak resident memory, shown and idle", "MiB", {}, {}, Figure::Goal::ExcessAtMost, 5};
     Figure own{"private resident memory (RssAnon), idle", "MiB", {}, {}, Figure::Goal::Excess, 0};
-    RunInterleaved(
-        plan.memoryPairs,
-        [&] {
-          const WindowRun run =
-              RunWindowProgram(QUENZART_BENCH_PANEL, directory, plan.memoryIdleMs);
-          memory.product.push_back(run.peakMib);
-          own.product.push_back(run.privateMib);
-        },
-        [&] {
-          const WindowRun run = RunWindowProgram(QUENZART_BENCH_BARE, directory, plan.memoryIdleMs);
-          memory.floor.push_back(run.peakMib);
-          own.floor.push_back(run.privateMib);
-        });
+    RunRotated(plan.memoryPairs,
+               {[&] {
+                  const WindowRun run =
+                      RunWindowProgram(QUENZART_BENCH_PANEL, directory, plan.memoryIdleMs);
+                  memory.product.push_back(run.peakMib);
+                  own.product.push_back(run.privateMib);
+                },
+                [&] {
+                  const WindowRun run =
+                      RunWindowProgram(QUENZART_BENCH_CONTENT, directory, plan.memoryIdleMs);
+                  memoryContent.floor.push_back(run.peakMib);
+                },
+                [&] {
+                  const WindowRun run =
+                      RunWindowProgram(QUENZART_BENCH_BARE, directory, plan.memoryIdleMs);
+                  memory.floor.push_back(run.peakMib);
+                  own.floor.push_back(run.privateMib);
+                }});
+    memoryContent.product = memory.product;
+    figures.push_back(memoryContent);
     figures.push_back(memory);
     figures.push_back(own);
   }
@@ -236,7 +277,9 @@ int Run(const Plan& plan) {
   std::printf("Qt: %s, platform %s (%s)\n\n", qtVersion.c_str(), platform.c_str(), display.c_str());
   PrintTable(figures);
   std::printf(
-      "\nFloors: start-up and memory: a bare 646x510 window with one label in the panel's font;\n"
+      "\nFloors: start-up and memory, against the content floor: a bare 646x510 window drawing\n"
+      "every text the panel shows at its first paint, each in its place and font, no widgets;\n"
+      "otherwise a bare 646x510 window with one label in the panel's font;\n"
       "Start: the same two files' bytes written with the same durability and one detached\n"
       "launch of the same program; restore: one read and one parse of the decoded file.\n");
   if (!plan.windowsBuilds.empty()) {
@@ -244,8 +287,10 @@ int Run(const Plan& plan) {
         "Windows, under Wine: start-up to first paint: from CreateProcessW until a visible\n"
         "top-level window of the process and all its controls have no update region left,\n"
         "against a bare window of the panel's client size and caption with one label in\n"
-        "宋体 10.5 pt; Start: the same bytes written with the same durability (flush, move\n"
-        "with write-through) and one hidden launch of the same program.\n");
+        "宋体 10.5 pt, or, against the content floor, a window creating the same 38 controls\n"
+        "(classes, styles, texts, font, places) and nothing else; Start: the same bytes\n"
+        "written with the same durability (flush, move with write-through) and one hidden\n"
+        "launch of the same program.\n");
     for (const std::string& note : windowsNotes) std::printf("%s\n", note.c_str());
   }
   const bool allMet = importsMet && std::all_of(figures.begin(), figures.end(), MeetsGoal);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,14 @@ void RunInterleaved(int pairs, Product&& product, Floor&& floor) {
       floor();
       product();
     }
+  }
+}
+
+// Runs each program once per round, the round's first moving on by one
+// every round, so that noise that drifts over the run hits them all alike.
+inline void RunRotated(int rounds, const std::vector<std::function<void()>>& runs) {
+  for (int round = 0; round < rounds; ++round) {
+    for (std::size_t i = 0; i < runs.size(); ++i) runs[(round + i) % runs.size()]();
   }
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "bench/measure.h"
+#include "bench/typical_settings.h"
 #include "panel/form1.h"
 #include "platform/native_platform.h"
 #include "platform/posix/codec_posix.h"
@@ -29,27 +30,6 @@ namespace fs = std::filesystem;
 using testing::FakeProgram;
 using testing::FakeView;
 using testing::Journal;
-
-constexpr std::u16string_view kTypicalServerName = u"北岸联机对战服务器";
-constexpr std::u16string_view kTypicalMaxPing = u"300";
-
-PanelSettings TypicalSettings() {
-  return {
-      {u"ServerName", std::u16string(kTypicalServerName)},
-      {u"Location", u"杭州"},
-      {u"URL", u"http://www.example.net/quenzart/"},
-      {u"MaxUsers", u"32"},
-      {u"Port", u"23456"},
-      {u"Public", u"1"},
-      {u"IP", u"192.0.2.10", SettingsFiles::ServerConfigOnly},
-      {u"FloodMsgNb", u"5"},
-      {u"FloodMsgTime", u"10"},
-      {u"MinPing", std::u16string(kTypicalMaxPing)},
-      {u"MaxConnSet", u"4"},
-      {u"MotdLine", u"欢迎光临！\r\n每晚八点开赛，请准时上线。\r\n有事请留言。",
-       SettingsFiles::Both, ValueForm::WelcomeMessage},
-  };
-}
 
 std::string ReadWhole(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
