@@ -36,9 +36,8 @@ void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
 
 // The main window with the real message boxes and end of the program, over
 // the recording platform.
-class Win32ProgramTest : public ::testing::Test {
- protected:
-  Win32ProgramTest() {
+struct Win32Program {
+  Win32Program() {
     shown = {};
     window.Connect(form);
     program.SetMessageOwner(window.Handle());
@@ -47,7 +46,7 @@ class Win32ProgramTest : public ::testing::Test {
     PumpMessages();
     timer = SetTimer(nullptr, 0, 50, OnTimer);
   }
-  ~Win32ProgramTest() override {
+  ~Win32Program() {
     KillTimer(nullptr, timer);
     // Leave no quit message for the next test.
     MSG message;
@@ -55,7 +54,7 @@ class Win32ProgramTest : public ::testing::Test {
     }
   }
 
-  bool QuitPosted() {
+  static bool QuitPosted() {
     MSG message;
     return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
   }
@@ -67,70 +66,92 @@ class Win32ProgramTest : public ::testing::Test {
   UINT_PTR timer = 0;
 };
 
-TEST_F(Win32ProgramTest, FailedStartIsShownInAMessageBoxAndThePanelStaysAsItWas) {
-  fake.launcher.failing.insert(u"quenzartsrv.exe");
-  Click(window.Control(C::StartButton));
-  EXPECT_EQ(shown.count, 1);
-  EXPECT_EQ(shown.title, u"QuenzartServer GUI");
-  EXPECT_EQ(shown.text, DescribeFailure({u"启动程序", u"quenzartsrv.exe", u"找不到该程序"}));
-  EXPECT_TRUE(IsWindow(window.Handle()));
-  EXPECT_FALSE(form.ServerRunning);
-  EXPECT_TRUE(IsWindowEnabled(window.Control(C::StartButton)));
-  EXPECT_FALSE(QuitPosted());
+// A Start that fails, whether by a failure it reports or by anything a
+// handler throws (which stops at the window procedure), is shown in one
+// message box; the panel stays as it was and starts once the cause is gone.
+TEST(Win32ProgramTest, FailedStartIsShownInAMessageBoxAndThePanelStaysAsItWas) {
+  const struct {
+    const char* cause;
+    void (*fail)(FakePlatform&, bool failing);
+    std::u16string text;
+  } causes[] = {
+      {"the server program is missing",
+       [](FakePlatform& fake, bool failing) {
+         if (failing) {
+           fake.launcher.failing.insert(u"quenzartsrv.exe");
+         } else {
+           fake.launcher.failing.clear();
+         }
+       },
+       DescribeFailure({u"启动程序", u"quenzartsrv.exe", u"找不到该程序"})},
+      {"the handler throws",
+       [](FakePlatform& fake, bool failing) { fake.launcher.throwing = failing; }, u"程序内部出错"},
+  };
+  for (const auto& c : causes) {
+    SCOPED_TRACE(c.cause);
+    Win32Program panel;
+    c.fail(panel.fake, true);
+    Click(panel.window.Control(C::StartButton));
+    EXPECT_EQ(shown.count, 1);
+    EXPECT_EQ(shown.title, u"QuenzartServer GUI");
+    EXPECT_EQ(shown.text, c.text);
+    EXPECT_TRUE(IsWindow(panel.window.Handle()));
+    EXPECT_FALSE(panel.form.ServerRunning);
+    EXPECT_TRUE(IsWindowEnabled(panel.window.Control(C::StartButton)));
+    EXPECT_FALSE(Win32Program::QuitPosted());
+
+    c.fail(panel.fake, false);
+    Click(panel.window.Control(C::StartButton));
+    EXPECT_TRUE(panel.form.ServerRunning);
+  }
 }
 
-TEST_F(Win32ProgramTest, ExitEndsEveryWindowAndTheMessageLoop) {
-  Click(window.Control(C::AboutButton));
-  ASSERT_NE(window.About(), nullptr);
-  HWND main = window.Handle();
-  HWND about = window.About()->Handle();
-  Click(window.Control(C::ExitButton));
+TEST(Win32ProgramTest, ExitEndsEveryWindowAndTheMessageLoop) {
+  Win32Program panel;
+  Click(panel.window.Control(C::AboutButton));
+  ASSERT_NE(panel.window.About(), nullptr);
+  HWND main = panel.window.Handle();
+  HWND about = panel.window.About()->Handle();
+  Click(panel.window.Control(C::ExitButton));
   EXPECT_FALSE(IsWindow(main));
   EXPECT_FALSE(IsWindow(about));
-  EXPECT_TRUE(QuitPosted());
+  EXPECT_TRUE(Win32Program::QuitPosted());
   // Nothing was running, so nothing was stopped; no Unload followed the end.
-  EXPECT_EQ(fake.journal, Journal{});
+  EXPECT_EQ(panel.fake.journal, Journal{});
 }
 
-TEST_F(Win32ProgramTest, ClosingWithAFailedStopShowsTheFailureAndEnds) {
-  Click(window.Control(C::StartButton));
-  fake.launcher.failing.insert(u"ntsd -noshell -c q -pn quenzartsrv.exe");
-  HWND main = window.Handle();
-  SendMessageW(main, WM_CLOSE, 0, 0);
-  EXPECT_EQ(shown.count, 1);
-  EXPECT_EQ(shown.text,
-            DescribeFailedStopOnExit(
-                {u"启动程序", u"ntsd -noshell -c q -pn quenzartsrv.exe", u"找不到该程序"}));
-  EXPECT_FALSE(IsWindow(main));
-  EXPECT_TRUE(QuitPosted());
-}
-
-// Logging off with a server that cannot be stopped: the stop is tried, the
-// panel ends, and no message box holds the log-off up.
-TEST_F(Win32ProgramTest, LoggingOffTriesTheStopAndShowsNothing) {
-  Click(window.Control(C::StartButton));
-  fake.launcher.failing.insert(u"ntsd -noshell -c q -pn quenzartsrv.exe");
-  fake.journal.clear();
-  HWND main = window.Handle();
-  SendMessageW(main, WM_ENDSESSION, TRUE, 0);
-  EXPECT_EQ(shown.count, 0);
-  EXPECT_EQ(fake.journal, (Journal{"launch ntsd -noshell -c q -pn quenzartsrv.exe mode 0"}));
-  EXPECT_FALSE(IsWindow(main));
-  EXPECT_TRUE(QuitPosted());
-}
-
-// Whatever a handler throws stops at the window procedure, which shows it as
-// it shows other failures; the window stays usable.
-TEST_F(Win32ProgramTest, AnythingAHandlerThrowsIsShownAndStopsAtTheWindow) {
-  fake.launcher.throwing = true;
-  Click(window.Control(C::StartButton));
-  EXPECT_EQ(shown.count, 1);
-  EXPECT_EQ(shown.title, u"QuenzartServer GUI");
-  EXPECT_EQ(shown.text, u"程序内部出错");
-  EXPECT_TRUE(IsWindow(window.Handle()));
-  fake.launcher.throwing = false;
-  Click(window.Control(C::StartButton));
-  EXPECT_TRUE(form.ServerRunning);
+// With a server that cannot be stopped, closing the window and logging off
+// both try the stop and end the panel; closing shows the failure, logging off
+// shows no message box that would hold the log-off up.
+TEST(Win32ProgramTest, ClosingOrLoggingOffWithAFailedStopEndsThePanel) {
+  const struct {
+    const char* way;
+    UINT message;
+    WPARAM wParam;
+    int shownCount;
+  } ways[] = {
+      {"closing", WM_CLOSE, 0, 1},
+      {"logging off", WM_ENDSESSION, TRUE, 0},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    Win32Program panel;
+    Click(panel.window.Control(C::StartButton));
+    panel.fake.launcher.failing.insert(u"ntsd -noshell -c q -pn quenzartsrv.exe");
+    panel.fake.journal.clear();
+    HWND main = panel.window.Handle();
+    SendMessageW(main, way.message, way.wParam, 0);
+    EXPECT_EQ(panel.fake.journal,
+              (Journal{"launch ntsd -noshell -c q -pn quenzartsrv.exe mode 0"}));
+    EXPECT_EQ(shown.count, way.shownCount);
+    if (way.shownCount > 0) {
+      EXPECT_EQ(shown.text,
+                DescribeFailedStopOnExit(
+                    {u"启动程序", u"ntsd -noshell -c q -pn quenzartsrv.exe", u"找不到该程序"}));
+    }
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_TRUE(Win32Program::QuitPosted());
+  }
 }
 
 }  // namespace
