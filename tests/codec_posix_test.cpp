@@ -5,30 +5,43 @@
 namespace quenzart {
 namespace {
 
-TEST(Cp936CodecTest, EncodesChineseAsDoubleBytes) {
+// Chinese as double bytes; what code page 936 cannot hold (Korean, an emoji,
+// whose surrogate pair is one character, a lone surrogate) as one "?" each.
+TEST(Cp936CodecTest, EncodesWhatTheCodePageHoldsAndQuestionMarksForTheRest) {
+  const struct {
+    std::u16string text;
+    std::string bytes;
+  } cases[] = {
+      {u"欢迎光临！", "\xBB\xB6\xD3\xAD\xB9\xE2\xC1\xD9\xA3\xA1"},
+      {u"€", "\x80"},
+      {u"a한b\U0001F600c", "a?b?c"},
+      {std::u16string{u'x', char16_t(0xDC00), u'y'}, "x?y"},
+      {std::u16string{u'x', char16_t(0xD800)}, "x?"},
+  };
   const Cp936Codec codec;
-  EXPECT_EQ(codec.Encode(u"欢迎光临！").value(), "\xBB\xB6\xD3\xAD\xB9\xE2\xC1\xD9\xA3\xA1");
-  EXPECT_EQ(codec.Decode("\xBB\xB6\xD3\xAD\xB9\xE2\xC1\xD9\xA3\xA1").value(), u"欢迎光临！");
-  EXPECT_EQ(codec.Encode(u"€").value(), "\x80");
+  for (const auto& c : cases) {
+    EXPECT_EQ(codec.Encode(c.text).value(), c.bytes) << ::testing::PrintToString(c.text);
+  }
 }
 
-TEST(Cp936CodecTest, CharactersOutsideTheCodePageBecomeQuestionMarks) {
+// An invalid byte, or a lead byte at the end, decodes as one replacement
+// character and swallows none of its neighbours.
+TEST(Cp936CodecTest, DecodesDoubleBytesAndInvalidBytesWithoutSwallowingTheirNeighbours) {
+  const struct {
+    std::string bytes;
+    std::u16string text;
+  } cases[] = {
+      {"\xBB\xB6\xD3\xAD\xB9\xE2\xC1\xD9\xA3\xA1", u"欢迎光临！"},
+      {"a\xFF"
+       "b",
+       u"a\uFFFDb"},
+      {"a\xB0", u"a\uFFFD"},
+      {std::string("\0a", 2), std::u16string(u"\0a", 2)},
+  };
   const Cp936Codec codec;
-  // Korean, an emoji (a surrogate pair is one character) and a lone surrogate.
-  EXPECT_EQ(codec.Encode(u"a한b\U0001F600c").value(), "a?b?c");
-  EXPECT_EQ(codec.Encode(std::u16string{u'x', char16_t(0xDC00), u'y'}).value(), "x?y");
-  EXPECT_EQ(codec.Encode(std::u16string{u'x', char16_t(0xD800)}).value(), "x?");
-}
-
-TEST(Cp936CodecTest, InvalidBytesDecodeWithoutSwallowingTheirNeighbours) {
-  const Cp936Codec codec;
-  EXPECT_EQ(codec
-                .Decode("a\xFF"
-                        "b")
-                .value(),
-            u"a\uFFFDb");
-  EXPECT_EQ(codec.Decode("a\xB0").value(), u"a\uFFFD");  // lead byte at the end
-  EXPECT_EQ(codec.Decode(std::string("\0a", 2)).value(), std::u16string(u"\0a", 2));
+  for (const auto& c : cases) {
+    EXPECT_EQ(codec.Decode(c.bytes).value(), c.text) << ::testing::PrintToString(c.bytes);
+  }
 }
 
 TEST(Cp936CodecTest, LongTextsRoundTrip) {
