@@ -9,11 +9,12 @@ QUENZART_BUILD=${QUENZART_BUILD:-$QUENZART_ROOT/build}
 # Building, testing and showing the Chinese texts.
 QUENZART_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev qt6-translations-l10n fonts-noto-cjk
+  qt6-base-dev libgl-dev qt6-translations-l10n fonts-arphic-uming fonts-noto-cjk
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
   xvfb xdotool curl iproute2  # scripts/soak: the window clicked, the status page read
+  valgrind  # bench/README.md: where the start-up goes
 )
 
 # What the running panel needs beyond the build: xdg-open for the status page.
