@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/ascii.h"
+
 namespace quenzart::testing {
 namespace {
 
-char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, {}, LowerAscii, LowerAscii);
+  return std::ranges::equal(a, b, {}, ToLowerAscii<char>, ToLowerAscii<char>);
 }
 
 }  // namespace
