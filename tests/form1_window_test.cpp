@@ -1,143 +1,117 @@
-#include <QApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
-#include "panel/form1.h"
+#include <algorithm>
+
 #include "panel/form1_layout.h"
-#include "tests/fakes.h"
-#include "ui/qt/about_window.h"
-#include "ui/qt/form1_window.h"
+#include "tests/qt_window_driving.h"
+#include "ui/qt/qt_text.h"
 #include "ui/qt/window_builder.h"
 
-using quenzart::ControlId;
-using quenzart::Form1;
-using quenzart::Form1Window;
-using C = quenzart::ControlId;
-
+// What only the Qt windows show: their geometry in pixels of 15 twips, their
+// fonts and window flags, and the frames they draw.
+namespace quenzart::testing {
 namespace {
 
-// The window with its handlers over recording fakes.
-struct Panel {
-  quenzart::testing::FakePlatform fake;
-  Form1Window window;
-  Form1 form{window, fake.program, fake.platform};
-  Panel() {
-    window.Connect(form);
-    form.Load();
-    window.ShowCentred();
-    QApplication::setActiveWindow(&window);
-    if (!QTest::qWaitForWindowActive(&window)) qWarning("the window did not become active");
-    window.Widget(ControlId::ServerNameBox)->setFocus();
-  }
-  template <typename T>
-  T* Get(ControlId id) {
-    return qobject_cast<T*>(window.Widget(id));
-  }
-  void Click(ControlId id) { QTest::mouseClick(Get<QPushButton>(id), Qt::LeftButton); }
+using C = ControlId;
+
+class QtWindowTest : public ::testing::Test, protected QtPanel {
+ protected:
+  void Click(ControlId id) { QTest::mouseClick(window.Widget(id), Qt::LeftButton); }
 };
 
 // Every control inside a frame stands clear of the frame's drawn border, and
 // the caption sits on the border's top line.
-void CheckFramesHoldTheirControls(QWidget& window) {
-  const auto frames = window.findChildren<quenzart::FrameBox*>();
-  QVERIFY(!frames.isEmpty());
-  for (const quenzart::FrameBox* frame : frames) {
+void ExpectFramesHoldTheirControls(QWidget& window) {
+  const auto frames = window.findChildren<FrameBox*>();
+  ASSERT_FALSE(frames.isEmpty());
+  for (const FrameBox* frame : frames) {
+    SCOPED_TRACE(frame->title().toStdString());
     const QRect border = frame->BorderRect();
     const QRect caption = frame->CaptionRect();
-    QCOMPARE(border.top(), caption.center().y());
-    QVERIFY(caption.left() > border.left() && caption.right() < border.right());
+    EXPECT_EQ(border.top(), caption.center().y());
+    EXPECT_TRUE(caption.left() > border.left() && caption.right() < border.right());
     const QRect inside = border.adjusted(2, 2, -2, -2);
     for (const QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      const QString what = frame->title() + " / " + child->objectName();
-      QVERIFY2(inside.contains(child->geometry()), qPrintable(what));
+      EXPECT_TRUE(inside.contains(child->geometry())) << child->objectName().toStdString();
     }
   }
+}
+
+TEST_F(QtWindowTest, ControlsStandWhereTheTableSays) {
+  EXPECT_EQ(window.width(), 646);
+  EXPECT_EQ(window.height(), 510);
+  for (const ControlLayout& control : Form1Layout().controls) {
+    SCOPED_TRACE(Named(control.id));
+    QWidget* widget = window.Widget(control.id);
+    EXPECT_EQ(widget->x(), control.left / 15);
+    EXPECT_EQ(widget->y(), control.top / 15);
+    EXPECT_EQ(widget->height(), control.height / 15);
+    // Captions may grow into free room; nothing else changes size.
+    EXPECT_GE(widget->width(), control.width / 15);
+    if (control.kind != ControlKind::Label && control.kind != ControlKind::OptionButton) {
+      EXPECT_EQ(widget->width(), control.width / 15);
+    }
+    EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), control.fontPoints);
+    EXPECT_EQ(widget->font().bold(), control.flags.bold);
+    EXPECT_EQ(FromQString(widget->font().families().first()), u"宋体");
+  }
+  EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  auto* message = Get<QPlainTextEdit>(C::WelcomeMessageBox);
+  EXPECT_EQ(message->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(message->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_TRUE(Get<QLineEdit>(C::FloodSecondsBox)->alignment() & Qt::AlignHCenter);
+  EXPECT_EQ(FromQString(Get<QLineEdit>(C::ServerIpBox)->accessibleName()), u"服务器IP");
+}
+
+// Each speed-class caption shows whole, or takes all the room up to its
+// neighbour, and none reaches into the next.
+TEST_F(QtWindowTest, CaptionsFitWithoutOverlapping) {
+  const int count = static_cast<int>(std::size(kSpeedClassOptions));
+  for (int i = 0; i < count; ++i) {
+    auto* option = Get<QRadioButton>(kSpeedClassOptions[i]);
+    SCOPED_TRACE(option->text().toStdString());
+    const int room = i + 1 < count
+                         ? Get<QRadioButton>(kSpeedClassOptions[i + 1])->x() - option->x() - 2
+                         : option->parentWidget()->width() - option->x() - 2;
+    EXPECT_GE(option->width(), std::min(option->sizeHint().width(), room));
+    if (i + 1 < count) {
+      EXPECT_LT(option->geometry().right(), Get<QRadioButton>(kSpeedClassOptions[i + 1])->x());
+    }
+  }
+}
+
+TEST_F(QtWindowTest, FramesHoldTheirControlsInsideTheBorder) {
+  ExpectFramesHoldTheirControls(window);
+  Click(C::AboutButton);
+  ASSERT_NE(window.About(), nullptr);
+  ExpectFramesHoldTheirControls(*window.About());
+}
+
+// The About window is a window of its own, neither owned nor modal, of a
+// fixed size; closed, it is deleted.
+TEST_F(QtWindowTest, AboutWindowIsUnownedModelessAndFixed) {
+  Click(C::AboutButton);
+  QWidget* about = window.About();
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->parent(), nullptr);
+  EXPECT_FALSE(about->isModal());
+  EXPECT_EQ(about->width(), 312);
+  EXPECT_EQ(about->height(), 226);
+  EXPECT_TRUE(about->minimumSize() == about->maximumSize());
+  EXPECT_FALSE(about->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  QPointer<QWidget> watched(about);
+  QTest::mouseClick(about->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&watched] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return watched.isNull();
+  }));
 }
 
 }  // namespace
-
-class Form1WindowTest : public QObject {
-  Q_OBJECT
-
- private slots:
-  void controlsStandWhereTheTableSays() {
-    Panel panel;
-    QCOMPARE(panel.window.size(), QSize(646, 510));
-    for (const auto& control : quenzart::Form1Layout().controls) {
-      QWidget* widget = panel.window.Widget(control.id);
-      QCOMPARE(widget->pos(), QPoint(control.left / 15, control.top / 15));
-      QCOMPARE(widget->height(), control.height / 15);
-      // Captions may grow into free room; nothing else changes size.
-      QVERIFY(widget->width() >= control.width / 15);
-      if (control.kind != quenzart::ControlKind::Label &&
-          control.kind != quenzart::ControlKind::OptionButton) {
-        QCOMPARE(widget->width(), control.width / 15);
-      }
-      QCOMPARE(widget->font().pointSizeF(), control.fontPoints);
-      QCOMPARE(widget->font().bold(), control.flags.bold);
-      QCOMPARE(widget->font().families().first(), QStringLiteral("宋体"));
-    }
-    QVERIFY(!panel.window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    QVERIFY(panel.window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    auto* message = panel.Get<QPlainTextEdit>(C::WelcomeMessageBox);
-    QCOMPARE(message->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(message->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(panel.Get<QLineEdit>(C::FloodSecondsBox)->alignment() & Qt::AlignHCenter,
-             Qt::AlignHCenter);
-    QCOMPARE(panel.Get<QLineEdit>(C::ServerIpBox)->accessibleName(), QStringLiteral("服务器IP"));
-  }
-
-  void captionsFitWithoutOverlapping() {
-    Panel panel;
-    // Each caption shows whole, or takes all the room up to its neighbour.
-    for (int i = 0; i < 7; ++i) {
-      auto* option = panel.Get<QRadioButton>(quenzart::kSpeedClassOptions[i]);
-      const int room =
-          i + 1 < 7
-              ? panel.Get<QRadioButton>(quenzart::kSpeedClassOptions[i + 1])->x() - option->x() - 2
-              : option->parentWidget()->width() - option->x() - 2;
-      QVERIFY2(option->width() >= std::min(option->sizeHint().width(), room),
-               qPrintable(option->text()));
-    }
-    for (int i = 0; i + 1 < 7; ++i) {
-      QVERIFY(panel.Get<QRadioButton>(quenzart::kSpeedClassOptions[i])->geometry().right() <
-              panel.Get<QRadioButton>(quenzart::kSpeedClassOptions[i + 1])->x());
-    }
-  }
-
-  void framesHoldTheirControlsInsideTheBorder() {
-    Panel panel;
-    CheckFramesHoldTheirControls(panel.window);
-    panel.Click(C::AboutButton);
-    CheckFramesHoldTheirControls(*panel.window.About());
-  }
-
-  // The About window is a window of its own, neither owned nor modal, of a
-  // fixed size; closed, it is deleted.
-  void aboutWindowIsUnownedModelessAndFixed() {
-    Panel panel;
-    panel.Click(C::AboutButton);
-    QWidget* about = panel.window.About();
-    QVERIFY(about != nullptr);
-    QVERIFY(about->parent() == nullptr);
-    QVERIFY(!about->isModal());
-    QCOMPARE(about->size(), QSize(312, 226));
-    QCOMPARE(about->minimumSize(), about->maximumSize());
-    QVERIFY(!about->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    QPointer<QWidget> watched(about);
-    QTest::mouseClick(about->findChild<QPushButton*>("Command1"), Qt::LeftButton);
-    QTRY_VERIFY(watched.isNull());
-  }
-};
-
-int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  Form1WindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
-
-#include "form1_window_test.moc"
+}  // namespace quenzart::testing

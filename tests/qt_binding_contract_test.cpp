@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTest>
 
+#include "tests/qt_window_driving.h"
 #include "tests/window_binding_contract.h"
 #include "ui/qt/about_window.h"
 #include "ui/qt/form1_window.h"
@@ -49,51 +49,44 @@ std::vector<AboutWindow*> AboutWindowsOfTheProgram() {
   return windows;
 }
 
-class QtWindowDriver final : public WindowDriver {
+// Clicks as mouse clicks and keys as key presses, through Qt's own delivery
+// of events to the widget.
+class QtWindowDriver final : public WindowDriver, private QtPanel {
  public:
-  QtWindowDriver() {
-    window_.Connect(form_);
-    form_.Load();
-    window_.ShowCentred();
-    QApplication::setActiveWindow(&window_);
-    if (!QTest::qWaitForWindowActive(&window_)) ADD_FAILURE() << "the window did not become active";
-    window_.Widget(ControlId::ServerNameBox)->setFocus();
-  }
-
-  FakePlatform& fake() override { return fake_; }
-  Form1& form() override { return form_; }
-  Form1View& view() override { return window_; }
+  FakePlatform& fake() override { return QtPanel::fake; }
+  Form1& form() override { return QtPanel::form; }
+  Form1View& view() override { return window; }
 
   void Click(ControlId control) override {
-    QTest::mouseClick(window_.Widget(control), Qt::LeftButton);
+    QTest::mouseClick(window.Widget(control), Qt::LeftButton);
   }
-  void Focus(ControlId control) override { window_.Widget(control)->setFocus(); }
+  void Focus(ControlId control) override { window.Widget(control)->setFocus(); }
   void Press(Key key) override {
     QWidget* focus = QApplication::focusWidget();
     const auto [qtKey, modifiers] = QtKeyOf(key);
-    QTest::keyClick(focus != nullptr ? focus : &window_, qtKey, modifiers);
+    QTest::keyClick(focus != nullptr ? focus : &window, qtKey, modifiers);
   }
-  void CloseWindow() override { window_.close(); }
+  void CloseWindow() override { window.close(); }
 
-  bool IsOpen() override { return window_.isVisible(); }
-  std::u16string Title() override { return FromQString(window_.windowTitle()); }
+  bool IsOpen() override { return window.isVisible(); }
+  std::u16string Title() override { return FromQString(window.windowTitle()); }
   std::u16string Caption(ControlId control) override {
-    QWidget* widget = window_.Widget(control);
+    QWidget* widget = window.Widget(control);
     if (auto* label = qobject_cast<QLabel*>(widget)) return FromQString(label->text());
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) return FromQString(button->text());
     if (auto* frame = qobject_cast<QGroupBox*>(widget)) return FromQString(frame->title());
-    return window_.Text(control);
+    return window.Text(control);
   }
-  bool IsEnabled(ControlId control) override { return window_.Widget(control)->isEnabled(); }
+  bool IsEnabled(ControlId control) override { return window.Widget(control)->isEnabled(); }
   std::optional<ControlId> FocusedControl() override {
     QWidget* focus = QApplication::focusWidget();
     for (const ControlLayout& control : Form1Layout().controls) {
-      if (window_.Widget(control.id) == focus) return control.id;
+      if (window.Widget(control.id) == focus) return control.id;
     }
     return std::nullopt;
   }
   std::pair<std::size_t, std::size_t> Selection(ControlId textBox) override {
-    QWidget* widget = window_.Widget(textBox);
+    QWidget* widget = window.Widget(textBox);
     if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
       // A line break is one position in the document and two in the panel.
       const QString text = box->toPlainText();
@@ -129,20 +122,15 @@ class QtWindowDriver final : public WindowDriver {
     return captions;
   }
   bool FocusIsOnAboutOk() override {
-    QWidget* about = window_.About();
+    QWidget* about = window.About();
     if (about == nullptr) return false;
     QWidget* ok = about->findChild<QPushButton*>("Command1");
     return QTest::qWaitFor([ok] { return QApplication::focusWidget() == ok; });
   }
   void ClickAboutOk() override {
-    QTest::mouseClick(window_.About()->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(window.About()->findChild<QPushButton*>("Command1"), Qt::LeftButton);
   }
-  void CloseAboutWindow() override { window_.About()->close(); }
-
- private:
-  FakePlatform fake_;
-  Form1Window window_;
-  Form1 form_{window_, fake_.program, fake_.platform};
+  void CloseAboutWindow() override { window.About()->close(); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Qt, WindowBindingContract,

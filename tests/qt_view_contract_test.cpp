@@ -1,4 +1,3 @@
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -40,11 +39,3 @@ INSTANTIATE_TEST_SUITE_P(Qt, Form1ViewContract,
 
 }  // namespace
 }  // namespace quenzart::testing
-
-int main(int argc, char** argv) {
-  // No display is needed, also when the tests are listed.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
