@@ -17,8 +17,12 @@ namespace quenzart {
 
 QFont PanelFont(double points, bool bold) {
   QFont font;
+  // Where 宋体 is missing, AR PL UMing CN is the nearest Song face on Linux:
+  // sharp bitmap glyphs at the window's sizes on a 96 dpi screen and narrow
+  // Latin letters as in 宋体. Noto Serif CJK SC is the fallback.
   font.setFamilies({ToQString(kPanelFontFamily), QStringLiteral("SimSun"),
-                    QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
+                    QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC"),
+                    QStringLiteral("Noto Sans CJK SC")});
   font.setPointSizeF(points);
   font.setWeight(bold ? QFont::Bold : QFont::Normal);
   font.setItalic(false);

@@ -11,7 +11,7 @@
 namespace quenzart {
 
 // The panel's font: 宋体 where it is installed, else a Song-style CJK font of
-// the same kind, in the given size.
+// the same kind (AR PL UMing CN, then Noto Serif CJK SC), in the given size.
 QFont PanelFont(double points, bool bold = false);
 
 // A frame drawn as the window's tables intend it: an etched border whose top
