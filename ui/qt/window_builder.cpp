@@ -170,20 +170,25 @@ QRect FrameBox::CaptionRect() const {
 }
 
 QRect FrameBox::BorderRect() const {
-  const int line = CaptionRect().center().y();
+  return BorderBelow(CaptionRect());
+}
+
+QRect FrameBox::BorderBelow(const QRect& caption) const {
+  const int line = caption.center().y();
   return QRect(0, line, width(), height() - line);
 }
 
 void FrameBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const QRect border = BorderRect();
+  // The caption is measured once: laying out its text is most of the cost.
+  const QRect caption = CaptionRect();
+  const QRect border = BorderBelow(caption);
   // An etched line: a shadow, and a light line one pixel below and right.
   painter.setPen(palette().color(QPalette::Mid));
   painter.drawRect(border.adjusted(0, 0, -2, -2));
   painter.setPen(palette().color(QPalette::Light));
   painter.drawRect(border.adjusted(1, 1, -1, -1));
 
-  const QRect caption = CaptionRect();
   if (caption.isEmpty()) return;
   painter.fillRect(caption, palette().color(QPalette::Window));
   painter.setPen(

@@ -28,6 +28,9 @@ class FrameBox final : public QGroupBox {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QRect BorderBelow(const QRect& caption) const;
 };
 
 // Centres a top-level window on the screen it will be shown on.
