@@ -18,13 +18,10 @@ class FakeViewUnderTest final : public ViewUnderTest {
   FakeView view_{journal_};
 };
 
-INSTANTIATE_TEST_SUITE_P(Recording, Form1ViewContract,
-                         ::testing::Values(ViewFactory{"RecordingView",
-                                                       [] {
-                                                         return std::unique_ptr<ViewUnderTest>(
-                                                             std::make_unique<FakeViewUnderTest>());
-                                                       }}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Recording, Form1ViewContract,
+    ::testing::Values(FactoryOf<ViewUnderTest, FakeViewUnderTest>("RecordingView")),
+    ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace quenzart::testing

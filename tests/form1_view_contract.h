@@ -5,20 +5,22 @@
 // window. Include this header in one source file of a test program and
 // instantiate the suite with a factory of the view under test:
 //
-//   INSTANTIATE_TEST_SUITE_P(Qt, Form1ViewContract, ::testing::Values(MakeQtView),
-//                            ::testing::PrintToStringParamName());
+//   INSTANTIATE_TEST_SUITE_P(
+//       Qt, Form1ViewContract,
+//       ::testing::Values(FactoryOf<ViewUnderTest, QtViewUnderTest>("QtWindow")),
+//       ::testing::PrintToStringParamName());
 //
 // Every handler test that runs on the recording view thereby holds for the
 // real windows too.
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "panel/form1_layout.h"
 #include "panel/form1_view.h"
+#include "tests/contract_subject.h"
 
 namespace quenzart::testing {
 
@@ -34,14 +36,7 @@ class ViewUnderTest {
   virtual std::u16string SelectedText(ControlId textBox) = 0;
 };
 
-struct ViewFactory {
-  std::string name;
-  std::function<std::unique_ptr<ViewUnderTest>()> make;
-};
-
-inline void PrintTo(const ViewFactory& factory, std::ostream* out) {
-  *out << factory.name;
-}
+using ViewFactory = SubjectFactory<ViewUnderTest>;
 
 class Form1ViewContract : public ::testing::TestWithParam<ViewFactory> {
  protected:

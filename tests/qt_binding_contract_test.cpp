@@ -134,12 +134,8 @@ class QtWindowDriver final : public WindowDriver, private QtPanel {
 };
 
 INSTANTIATE_TEST_SUITE_P(Qt, WindowBindingContract,
-                         ::testing::Values(DriverFactory{"QtWindow",
-                                                         [] {
-                                                           return std::unique_ptr<WindowDriver>(
-                                                               std::make_unique<QtWindowDriver>());
-                                                         }}),
-                         [](const auto& info) { return info.param.name; });
+                         ::testing::Values(FactoryOf<WindowDriver, QtWindowDriver>("QtWindow")),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace quenzart::testing

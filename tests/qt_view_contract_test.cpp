@@ -30,12 +30,8 @@ class QtViewUnderTest final : public ViewUnderTest {
 };
 
 INSTANTIATE_TEST_SUITE_P(Qt, Form1ViewContract,
-                         ::testing::Values(ViewFactory{"QtWindow",
-                                                       [] {
-                                                         return std::unique_ptr<ViewUnderTest>(
-                                                             std::make_unique<QtViewUnderTest>());
-                                                       }}),
-                         [](const auto& info) { return info.param.name; });
+                         ::testing::Values(FactoryOf<ViewUnderTest, QtViewUnderTest>("QtWindow")),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace quenzart::testing

@@ -5,9 +5,10 @@
 // this header in one source file of a test program, implement WindowDriver
 // over the window under test and instantiate the suite with a factory of it:
 //
-//   INSTANTIATE_TEST_SUITE_P(Qt, WindowBindingContract,
-//                            ::testing::Values(DriverFactory{"QtWindow", MakeQtDriver}),
-//                            [](const auto& info) { return info.param.name; });
+//   INSTANTIATE_TEST_SUITE_P(
+//       Qt, WindowBindingContract,
+//       ::testing::Values(FactoryOf<WindowDriver, QtWindowDriver>("QtWindow")),
+//       ::testing::PrintToStringParamName());
 //
 // What the two windows do differently on purpose (geometry, fonts, styles,
 // the ways a window system closes a window) is tested beside each binding.
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +25,7 @@
 #include "panel/form1.h"
 #include "panel/form1_layout.h"
 #include "panel/form1_view.h"
+#include "tests/contract_subject.h"
 #include "tests/fakes.h"
 #include "tests/form1_key_table.h"
 
@@ -79,14 +80,7 @@ class WindowDriver {
   virtual void CloseAboutWindow() = 0;
 };
 
-struct DriverFactory {
-  std::string name;
-  std::function<std::unique_ptr<WindowDriver>()> make;
-};
-
-inline void PrintTo(const DriverFactory& factory, std::ostream* out) {
-  *out << factory.name;
-}
+using DriverFactory = SubjectFactory<WindowDriver>;
 
 class WindowBindingContract : public ::testing::TestWithParam<DriverFactory> {
  protected:

@@ -101,10 +101,8 @@ class Win32WindowDriver final : public WindowDriver, private Win32Panel {
 
 INSTANTIATE_TEST_SUITE_P(
     Win32, WindowBindingContract,
-    ::testing::Values(DriverFactory{
-        "Win32Window",
-        [] { return std::unique_ptr<WindowDriver>(std::make_unique<Win32WindowDriver>()); }}),
-    [](const auto& info) { return info.param.name; });
+    ::testing::Values(FactoryOf<WindowDriver, Win32WindowDriver>("Win32Window")),
+    ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace quenzart::testing

@@ -28,10 +28,8 @@ class Win32ViewUnderTest final : public ViewUnderTest {
 
 INSTANTIATE_TEST_SUITE_P(
     Win32, Form1ViewContract,
-    ::testing::Values(ViewFactory{
-        "Win32Window",
-        [] { return std::unique_ptr<ViewUnderTest>(std::make_unique<Win32ViewUnderTest>()); }}),
-    [](const auto& info) { return info.param.name; });
+    ::testing::Values(FactoryOf<ViewUnderTest, Win32ViewUnderTest>("Win32Window")),
+    ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace quenzart::testing
