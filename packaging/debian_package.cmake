@@ -19,11 +19,14 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quenzart.example.org/)
-# Depends comes from the shared libraries the program is linked with.
+# Depends: the Song face the windows are drawn in where 宋体 is missing (the
+# look of their texts depends on it), and what the shared libraries the
+# program is linked with need, appended by dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-arphic-uming")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The Chinese texts of the windows need a CJK font, Qt's own dialogs take
-# their Chinese from Qt's translations, and the status page opens through
-# xdg-open.
+# The fallback for the characters that face lacks is a second CJK font, Qt's
+# own dialogs take their Chinese from Qt's translations, and the status page
+# opens through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-translations-l10n, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

@@ -51,6 +51,14 @@ fi
 package=$1
 version=$(dpkg-deb -f "$package" Version)
 
+# Depends brings the Song face the windows are drawn in, beside the libraries
+# dpkg-shlibdeps found: the one must not take the place of the other.
+depends=$(dpkg-deb -f "$package" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
+for needed in fonts-arphic-uming libqt6widgets6; do
+  echo "$depends" | grep -qx "$needed" || fail "the package does not depend on $needed:
+$(dpkg-deb -f "$package" Depends)"
+done
+
 # What the package is: files under /usr only, so nothing in a home folder or
 # a server folder belongs to it and dpkg never removes anything there; no
 # conffiles; no maintainer scripts, so nothing runs at install, upgrade or
