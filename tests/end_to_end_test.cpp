@@ -6,7 +6,6 @@
 
 #include "panel/form1.h"
 #include "platform/native_platform.h"
-#include "server/command_lines.h"
 #include "tests/fakes.h"
 #include "tests/test_processes.h"
 #include "tests/test_support.h"

@@ -33,7 +33,6 @@
 #include "platform/posix/error_text.h"
 #include "platform/posix/profile_reader_posix.h"
 #include "platform/utf.h"
-#include "server/command_lines.h"
 #include "tests/fakes.h"
 #include "tests/sample_settings.h"
 #include "tests/test_processes.h"

@@ -9,7 +9,6 @@
 
 #include "platform/posix/named_processes_posix.h"
 #include "platform/posix/process_launcher_posix.h"
-#include "server/command_lines.h"
 #include "tests/test_processes.h"
 #include "tests/test_support.h"
 

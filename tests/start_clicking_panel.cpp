@@ -20,7 +20,6 @@
 #include "panel/form1.h"
 #include "platform/native_platform.h"
 #include "platform/utf.h"
-#include "server/command_lines.h"
 #include "tests/fakes.h"
 
 namespace {

@@ -25,7 +25,6 @@
 #include "platform/posix/process_launcher_posix.h"
 #include "platform/posix/windows_program_posix.h"
 #include "platform/utf.h"
-#include "server/command_lines.h"
 #include "tests/fakes.h"
 #include "tests/test_processes.h"
 #include "tests/test_support.h"

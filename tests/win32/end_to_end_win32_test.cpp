@@ -5,7 +5,6 @@
 #include "panel/form1.h"
 #include "platform/native_platform.h"
 #include "platform/win32/process_launcher_win32.h"
-#include "server/command_lines.h"
 #include "tests/fakes.h"
 #include "tests/loopback.h"
 #include "tests/test_support.h"

@@ -18,7 +18,6 @@
 #include "platform/win32/file_system_win32.h"
 #include "platform/win32/process_launcher_win32.h"
 #include "platform/win32/profile_reader_win32.h"
-#include "server/command_lines.h"
 #include "tests/fakes.h"
 #include "tests/sample_settings.h"
 #include "tests/test_support.h"

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/image_name.h"
 #include "platform/win32/process_launcher_win32.h"
 #include "platform/win32/win32_text.h"
-#include "server/command_lines.h"
 #include "tests/test_support.h"
 #include "tests/win32/win32_test_support.h"
 
@@ -145,7 +145,7 @@ TEST_F(Win32LauncherTest, WithoutADebuggerTheStopEndsTheOneProcessOfThatName) {
 
   // The name in the command line differs in the case of its letters.
   std::wstring lowerName = name + L".exe";
-  for (wchar_t& c : lowerName) c = static_cast<wchar_t>(towlower(c));
+  for (wchar_t& c : lowerName) c = ToLowerAscii(c);
   ASSERT_EQ(StopNamed(launcher, U16(lowerName)), std::nullopt);
   // Gone already when the stop returns, so that a Start right after it
   // never meets the old server holding its port or its files.
