@@ -67,8 +67,8 @@ class Win32ProcessLauncher final : public ProcessLauncher {
   [[nodiscard]] Outcome Stop(const ProgramStop& stop) override;
 
  private:
-  // Starts the program of a command line whose program is words[0]; nothing
-  // when that program cannot be found.
+  // Starts a command line whose first word is program; nothing when that
+  // program cannot be found.
   [[nodiscard]] std::optional<Outcome> StartIfFound(std::u16string_view commandLine,
                                                     const std::u16string& program, ShowMode mode);
 
