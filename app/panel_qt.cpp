@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "platform/native_platform.h"
-#include "platform/posix/termination_requests.h"
-#include "ui/qt/application.h"
-#include "ui/qt/chinese_translation.h"
-#include "ui/qt/program_icon.h"
+#include "platform/posix/termination_requests_posix.h"
+#include "ui/qt/application_qt.h"
+#include "ui/qt/chinese_translation_qt.h"
+#include "ui/qt/program_icon_qt.h"
 
 namespace quenzart {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/native_platform.h"
-#include "platform/win32/win32_text.h"
+#include "platform/win32/wide_text_win32.h"
 #include "ui/win32/application_win32.h"
 
 namespace quenzart {

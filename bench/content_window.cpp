@@ -16,8 +16,8 @@
 
 #include "bench/first_paint.h"
 #include "bench/shown_content.h"
-#include "ui/qt/qt_text.h"
-#include "ui/qt/window_builder.h"
+#include "ui/qt/text_qt.h"
+#include "ui/qt/window_builder_qt.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The panel exactly as app/main.cpp runs it, through RunPanel, with a watch
+// The panel exactly as app/main_qt.cpp runs it, through RunPanel, with a watch
 // installed when its application is constructed that ends the program after
 // the first paint of its main window.
 

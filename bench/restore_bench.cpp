@@ -21,7 +21,7 @@
 #include "platform/profile_parser.h"
 #include "server/command_lines.h"
 #include "settings/settings_files.h"
-#include "tests/fakes.h"
+#include "tests/support/fakes.h"
 
 namespace quenzart::bench {
 namespace {

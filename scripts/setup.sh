@@ -141,24 +141,24 @@ quenzart_windows_toolchain() {
 
 # GoogleTest from Debian's sources, built once per target into a prefix that
 # the target's build finds through CMAKE_PREFIX_PATH. Its port hook is ours
-# (tests/win32/gtest_custom_port.h): the win32-thread compilers have no
+# (tests/support/gtest_custom_port_win32.h): the win32-thread compilers have no
 # std::mutex, which GoogleTest would otherwise need.
 quenzart_build_windows_gtest() {
   local target=$1 prefix=$QUENZART_WINDOWS_BUILD/gtest-$1
   local source=$QUENZART_WINDOWS_BUILD/googletest-src build=$QUENZART_WINDOWS_BUILD/gtest-build-$1
   local stamp=$prefix/.built-win32-threads toolchain
   toolchain=$(quenzart_windows_toolchain "$target") || return 1
-  [ -f "$stamp" ] && cmp -s "$stamp" "$QUENZART_ROOT/tests/win32/gtest_custom_port.h" && return 0
+  [ -f "$stamp" ] && cmp -s "$stamp" "$QUENZART_ROOT/tests/support/gtest_custom_port_win32.h" && return 0
   rm -rf "$prefix" "$build" "$source"
   mkdir -p "$QUENZART_WINDOWS_BUILD" && cp -r /usr/src/googletest "$source" || return 1
-  cp "$QUENZART_ROOT/tests/win32/gtest_custom_port.h" \
+  cp "$QUENZART_ROOT/tests/support/gtest_custom_port_win32.h" \
     "$source/googletest/include/gtest/internal/custom/gtest-port.h" || return 1
   cmake -S "$source" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -Dgtest_disable_pthreads=ON \
     -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null || return 1
   cmake --build "$build" --target install >/dev/null || return 1
-  cp "$QUENZART_ROOT/tests/win32/gtest_custom_port.h" "$stamp"
+  cp "$QUENZART_ROOT/tests/support/gtest_custom_port_win32.h" "$stamp"
 }
 
 # Configures one Windows target (win32 or win64) in its folder, with the
@@ -305,7 +305,7 @@ quenzart_ctest() {
 
 # Runs the ctest suite of one Windows target under Wine; the prefix's server
 # is ended however the run ends. A test that skips fails the run unless
-# tests/win32/expected-skips.txt says why it may.
+# tests/expected-skips-win32.txt says why it may.
 quenzart_test_windows() {
   local target=$1 status=0
   quenzart_windows_toolchain "$target" >/dev/null || return 1
@@ -314,7 +314,7 @@ quenzart_test_windows() {
     quenzart_wine_env
     cd "$QUENZART_WINDOWS_BUILD/$target" || exit 1
     echo "Windows tests ($target) under Wine:"
-    quenzart_ctest "$QUENZART_ROOT/tests/win32/expected-skips.txt" --output-on-failure -j "$(nproc)"
+    quenzart_ctest "$QUENZART_ROOT/tests/expected-skips-win32.txt" --output-on-failure -j "$(nproc)"
   ) || status=$?
   quenzart_wine_stop
   return $status

@@ -24,7 +24,7 @@
 #include "panel/form1.h"
 #include "platform/native_platform.h"
 #include "server/command_lines.h"
-#include "tests/fakes.h"
+#include "tests/support/fakes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/posix/error_text.h"
+#include "platform/posix/error_text_posix.h"
 #include "platform/utf.h"
 
 namespace quenzart {

@@ -14,7 +14,7 @@
 #include "platform/failure_texts.h"
 #include "platform/image_name.h"
 #include "platform/posix/detached_spawn_posix.h"
-#include "platform/posix/error_text.h"
+#include "platform/posix/error_text_posix.h"
 #include "platform/posix/program_search_posix.h"
 #include "platform/posix/windows_program_posix.h"
 #include "platform/utf.h"

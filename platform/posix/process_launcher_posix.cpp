@@ -5,7 +5,7 @@
 #include "platform/failure_texts.h"
 #include "platform/posix/detached_spawn_posix.h"
 #include "platform/posix/environment_posix.h"
-#include "platform/posix/error_text.h"
+#include "platform/posix/error_text_posix.h"
 #include "platform/posix/named_processes_posix.h"
 #include "platform/posix/program_search_posix.h"
 #include "platform/posix/windows_program_posix.h"

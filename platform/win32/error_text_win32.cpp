@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "platform/failure_texts.h"
-#include "platform/win32/win32_text.h"
+#include "platform/win32/wide_text_win32.h"
 
 namespace quenzart {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "ui/qt/program_icon.h"
+#include "ui/qt/program_icon_qt.h"
 
 namespace quenzart {
 namespace {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/loopback.h"
-#include "tests/test_support.h"
+#include "tests/support/loopback.h"
+#include "tests/support/test_support.h"
 
 namespace quenzart::standin_test {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "panel/form2_layout.h"
-#include "ui/win32/top_level_window.h"
+#include "ui/win32/top_level_window_win32.h"
 
 namespace quenzart {
 

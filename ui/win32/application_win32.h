@@ -2,7 +2,7 @@
 
 #include "panel/panel_program.h"
 #include "ui/win32/form1_window_win32.h"
-#include "ui/win32/win32_program_control.h"
+#include "ui/win32/program_control_win32.h"
 
 namespace quenzart {
 

@@ -1,7 +1,7 @@
 #include "ui/win32/form1_window_win32.h"
 
 #include "panel/form1.h"
-#include "platform/win32/win32_text.h"
+#include "platform/win32/wide_text_win32.h"
 
 namespace quenzart {
 namespace {

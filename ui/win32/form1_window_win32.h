@@ -6,7 +6,7 @@
 #include "panel/form1_view.h"
 #include "panel/session_end.h"
 #include "ui/win32/about_window_win32.h"
-#include "ui/win32/top_level_window.h"
+#include "ui/win32/top_level_window_win32.h"
 
 namespace quenzart {
 

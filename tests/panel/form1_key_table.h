@@ -1,0 +1,210 @@
+#pragma once
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "panel/controls.h"
+#include "panel/form1_layout.h"
+#include "tests/support/fakes.h"
+
+// What every key does in every control of the main window, in the initial
+// and the running state: one table of expectations that the Qt window and
+// the Win32 window both meet. No key closes the window, and none clicks a
+// button except Space on a focused button, as on Windows.
+namespace quenzart::testing {
+
+enum class Key { Escape, Enter, Tab, ShiftTab, Up, Down, Left, Right, Space };
+inline constexpr Key kKeys[] = {Key::Escape, Key::Enter, Key::Tab,   Key::ShiftTab, Key::Up,
+                                Key::Down,   Key::Left,  Key::Right, Key::Space};
+
+inline std::string_view KeyName(Key key) {
+  constexpr std::string_view names[] = {"Esc",  "Enter", "Tab",   "Shift+Tab", "Up",
+                                        "Down", "Left",  "Right", "Space"};
+  return names[static_cast<int>(key)];
+}
+
+// The running state is the one a Start click leads to.
+enum class PanelState { Initial, Running };
+
+struct KeyOutcome {
+  // The control with the focus afterwards; none: the About window has it.
+  std::optional<ControlId> focus;
+  // For an option button: the option selected in its frame afterwards.
+  std::optional<ControlId> selected;
+  // What the key adds to a text box whose caret stands at the end.
+  std::u16string typed;
+  // The journal, less the settings files that a Start writes: what a
+  // button's click did. Empty for every key but Space on a button.
+  Journal effects;
+  bool aboutOpens = false;
+  PanelState stateAfter = PanelState::Initial;
+};
+
+struct KeyCase {
+  PanelState state;
+  ControlId control;  // focused before the key; an option button is selected first, as a click does
+  Key key;
+  KeyOutcome outcome;
+};
+
+// A journal without the creating, writing and closing of files.
+inline Journal EffectsIn(const Journal& journal) {
+  Journal effects;
+  for (const std::string& line : journal) {
+    const bool file =
+        line.starts_with("create ") || line.starts_with("write ") || line.starts_with("close ");
+    if (!file) effects.push_back(line);
+  }
+  return effects;
+}
+
+inline std::string Describe(const KeyCase& c) {
+  return std::string(KeyName(c.key)) + " in " + Named(c.control) +
+         (c.state == PanelState::Running ? ", running" : ", initial state");
+}
+
+namespace key_table {
+
+using C = ControlId;
+
+inline constexpr C kConnectionOptions[] = {C::LanOption, C::InternetOption};
+
+// Tab stops in tab index order; a frame stands for its selected option.
+inline constexpr C kTabStops[] = {
+    C::ServerNameBox,    C::LocationBox,         C::HomePageBox,     C::MaxUsersBox,
+    C::PortBox,          C::ConnectionTypeFrame, C::ServerIpBox,     C::MaxPingBox,
+    C::SpeedClassFrame,  C::WelcomeMessageBox,   C::FloodSecondsBox, C::FloodCountBox,
+    C::ExitButton,       C::AboutButton,         C::StopButton,      C::StartButton,
+    C::StatusPageButton,
+};
+
+inline bool IsDisabledIn(PanelState state, C button) {
+  return state == PanelState::Initial ? button == C::StopButton || button == C::StatusPageButton
+                                      : button == C::StartButton;
+}
+
+inline std::vector<C> OptionsOf(C frame) {
+  if (frame == C::ConnectionTypeFrame)
+    return {std::begin(kConnectionOptions), std::end(kConnectionOptions)};
+  return {std::begin(kSpeedClassOptions), std::end(kSpeedClassOptions)};
+}
+
+// The tab stops of a state, with the focused option standing for its frame
+// and the other frame at its default selection.
+inline std::vector<C> TabCycle(PanelState state, C focused) {
+  std::vector<C> cycle;
+  for (const C stop : kTabStops) {
+    if (stop == C::ConnectionTypeFrame || stop == C::SpeedClassFrame) {
+      const std::vector<C> options = OptionsOf(stop);
+      const bool holdsFocus = std::find(options.begin(), options.end(), focused) != options.end();
+      cycle.push_back(holdsFocus                       ? focused
+                      : stop == C::ConnectionTypeFrame ? C::InternetOption
+                                                       : C::SpeedClassOff);
+    } else if (!IsDisabledIn(state, stop)) {
+      cycle.push_back(stop);
+    }
+  }
+  return cycle;
+}
+
+inline C Neighbour(const std::vector<C>& ring, C from, bool next) {
+  const auto at =
+      static_cast<std::size_t>(std::find(ring.begin(), ring.end(), from) - ring.begin());
+  return ring[(at + (next ? 1 : ring.size() - 1)) % ring.size()];
+}
+
+// What a click of a push button does, Space on it being a click.
+inline KeyOutcome ClickOf(PanelState state, C button) {
+  const std::string stop = "launch ntsd -noshell -c q -pn quenzartsrv.exe mode 0";
+  KeyOutcome click{button, std::nullopt, u"", {}, false, state};
+  switch (button) {
+    case C::StartButton:
+      // Start: the server is launched; Start is disabled, and the focus moves
+      // on in tab order past Stop and the status button, still disabled then.
+      click.effects = {"launch quenzartsrv.exe mode 0"};
+      click.stateAfter = PanelState::Running;
+      click.focus = C::ServerNameBox;
+      break;
+    case C::StopButton:
+      // Stop: the server is stopped; the focus moves on to Start.
+      click.effects = {stop};
+      click.stateAfter = PanelState::Initial;
+      click.focus = C::StartButton;
+      break;
+    case C::StatusPageButton:
+      // The status page, minimized.
+      click.effects = {"launch explorer.exe http://10.0.0.5:27888 mode 2"};
+      break;
+    case C::AboutButton:
+      // About: its window opens with the focus on its OK.
+      click.aboutOpens = true;
+      click.focus = std::nullopt;
+      break;
+    case C::ExitButton:
+      // Exit: the server is stopped if it runs, and the program ends (which
+      // the recording fakes only note).
+      click.effects =
+          state == PanelState::Running ? Journal{stop, "end program"} : Journal{"end program"};
+      break;
+    default:
+      break;
+  }
+  return click;
+}
+
+inline KeyOutcome OutcomeOf(PanelState state, C control, Key key) {
+  const ControlKind kind = LayoutOf(control).kind;
+  KeyOutcome outcome{control, std::nullopt, u"", {}, false, state};
+  if (kind == ControlKind::OptionButton) outcome.selected = control;
+  switch (key) {
+    case Key::Escape:
+      break;
+    case Key::Enter:
+      if (control == C::WelcomeMessageBox) outcome.typed = u"\r\n";
+      break;
+    case Key::Tab:
+    case Key::ShiftTab:
+      outcome.focus = Neighbour(TabCycle(state, control), control, key == Key::Tab);
+      break;
+    case Key::Up:
+    case Key::Down:
+    case Key::Left:
+    case Key::Right:
+      // Within an option frame, wrapping round, selecting as they go; a text
+      // box moves its caret; a push button is a group of its own.
+      if (kind == ControlKind::OptionButton) {
+        const C frame = *LayoutOf(control).container;
+        outcome.focus = Neighbour(OptionsOf(frame), control, key == Key::Down || key == Key::Right);
+        outcome.selected = outcome.focus;
+      }
+      break;
+    case Key::Space:
+      if (kind == ControlKind::TextBox) outcome.typed = u" ";
+      if (kind == ControlKind::Button) return ClickOf(state, control);
+      break;
+  }
+  return outcome;
+}
+
+}  // namespace key_table
+
+// Every control that can take the focus in a state × every key.
+inline std::vector<KeyCase> KeyTable() {
+  std::vector<KeyCase> table;
+  for (const PanelState state : {PanelState::Initial, PanelState::Running}) {
+    for (const ControlLayout& control : Form1Layout().controls) {
+      if (control.kind == ControlKind::Label || control.kind == ControlKind::Frame) continue;
+      if (key_table::IsDisabledIn(state, control.id)) continue;
+      for (const Key key : kKeys) {
+        table.push_back({state, control.id, key, key_table::OutcomeOf(state, control.id, key)});
+      }
+    }
+  }
+  return table;
+}
+
+}  // namespace quenzart::testing

@@ -1,0 +1,156 @@
+#pragma once
+
+// What every implementation of the main window's view must do, whatever draws
+// it: the recording view of the handler tests, the Qt window, the Win32
+// window. Include this header in one source file of a test program and
+// instantiate the suite with a factory of the view under test:
+//
+//   INSTANTIATE_TEST_SUITE_P(
+//       Qt, Form1ViewContract,
+//       ::testing::Values(FactoryOf<ViewUnderTest, QtViewUnderTest>("QtWindow")),
+//       ::testing::PrintToStringParamName());
+//
+// Every handler test that runs on the recording view thereby holds for the
+// real windows too.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "panel/form1_layout.h"
+#include "panel/form1_view.h"
+#include "tests/support/contract_subject.h"
+
+namespace quenzart::testing {
+
+// A view together with what only its toolkit can tell: whether a button is
+// enabled, a label's caption and the text a box shows as selected.
+class ViewUnderTest {
+ public:
+  virtual ~ViewUnderTest() = default;
+  virtual Form1View& view() = 0;
+  virtual bool IsEnabled(ControlId button) = 0;
+  virtual std::u16string Caption(ControlId label) = 0;
+  // The selected text of a text box, line breaks as CR LF.
+  virtual std::u16string SelectedText(ControlId textBox) = 0;
+};
+
+using ViewFactory = SubjectFactory<ViewUnderTest>;
+
+class Form1ViewContract : public ::testing::TestWithParam<ViewFactory> {
+ protected:
+  void SetUp() override { subject_ = GetParam().make(); }
+  Form1View& view() { return subject_->view(); }
+  ViewUnderTest& subject() { return *subject_; }
+
+ private:
+  std::unique_ptr<ViewUnderTest> subject_;
+};
+
+inline bool IsTextBox(const ControlLayout& control) {
+  return control.kind == ControlKind::TextBox;
+}
+
+TEST_P(Form1ViewContract, ANewViewShowsTheTable) {
+  for (const ControlLayout& control : Form1Layout().controls) {
+    const std::string name(control.name);
+    switch (control.kind) {
+      case ControlKind::TextBox:
+        EXPECT_EQ(view().Text(control.id), control.caption) << name << control.index;
+        break;
+      case ControlKind::OptionButton:
+        EXPECT_EQ(view().IsSelected(control.id), control.flags.selected) << name << control.index;
+        break;
+      case ControlKind::Button:
+        EXPECT_EQ(subject().IsEnabled(control.id), control.flags.enabled) << name;
+        break;
+      case ControlKind::Label:
+        EXPECT_EQ(subject().Caption(control.id), control.caption) << name << control.index;
+        break;
+      case ControlKind::Frame:
+        break;
+    }
+  }
+}
+
+// Each box keeps exactly what it was given, and no box shares another's text.
+TEST_P(Form1ViewContract, TextsRoundTripExactly) {
+  const std::u16string values[] = {
+      u"",
+      u"  blanks  around  ",
+      u"服务器 名\u00A0no-break",
+      u"a=b;c@d\"e\"'f'",
+      u"http://x/?y=1&z",
+  };
+  for (const std::u16string& value : values) {
+    int serial = 0;
+    for (const ControlLayout& control : Form1Layout().controls) {
+      if (!IsTextBox(control)) continue;
+      view().SetText(control.id, value + std::u16string(1, static_cast<char16_t>(u'0' + serial++)));
+    }
+    serial = 0;
+    for (const ControlLayout& control : Form1Layout().controls) {
+      if (!IsTextBox(control)) continue;
+      EXPECT_EQ(view().Text(control.id),
+                value + std::u16string(1, static_cast<char16_t>(u'0' + serial++)))
+          << control.name << control.index;
+    }
+  }
+}
+
+// The welcome box holds lines separated by CR LF, empty lines and a break at
+// the end included, and counts a line break as two positions.
+TEST_P(Form1ViewContract, WelcomeBoxKeepsItsLinesAndCountsABreakAsTwo) {
+  const std::u16string text = u"第一行\r\n\r\nab\u00A0c\r\n末行\r\n";
+  view().SetText(ControlId::WelcomeMessageBox, text);
+  EXPECT_EQ(view().Text(ControlId::WelcomeMessageBox), text);
+
+  struct Case {
+    std::size_t start, length;
+    std::u16string selected;
+  };
+  const Case cases[] = {
+      {0, 3, u"第一行"}, {7, 4, u"ab\u00A0c"}, {13, 2, u"末行"}, {0, 7, u"第一行\r\n\r\n"},
+      {17, 0, u""},   // the empty selection at the end
+      {100, 5, u""},  // beyond the end: the end
+  };
+  for (const Case& c : cases) {
+    view().SetSelection(ControlId::WelcomeMessageBox, c.start, c.length);
+    EXPECT_EQ(subject().SelectedText(ControlId::WelcomeMessageBox), c.selected)
+        << c.start << "+" << c.length;
+  }
+}
+
+TEST_P(Form1ViewContract, SelectClearsTheOtherButtonsOfItsFrameOnly) {
+  view().Select(ControlId::SpeedClass20Fps);
+  view().Select(ControlId::LanOption);
+  for (const ControlId option : kSpeedClassOptions) {
+    EXPECT_EQ(view().IsSelected(option), option == ControlId::SpeedClass20Fps);
+  }
+  EXPECT_TRUE(view().IsSelected(ControlId::LanOption));
+  EXPECT_FALSE(view().IsSelected(ControlId::InternetOption));
+
+  view().Select(ControlId::InternetOption);
+  view().Select(ControlId::InternetOption);  // selecting the selected one changes nothing
+  EXPECT_TRUE(view().IsSelected(ControlId::InternetOption));
+  EXPECT_FALSE(view().IsSelected(ControlId::LanOption));
+  EXPECT_TRUE(view().IsSelected(ControlId::SpeedClass20Fps));
+}
+
+TEST_P(Form1ViewContract, ButtonsAndCaptionsTakeWhatTheyAreGiven) {
+  for (const ControlId button :
+       {ControlId::StartButton, ControlId::StopButton, ControlId::StatusPageButton}) {
+    view().SetEnabled(button, false);
+    EXPECT_FALSE(subject().IsEnabled(button));
+    view().SetEnabled(button, true);
+    EXPECT_TRUE(subject().IsEnabled(button));
+  }
+  for (const std::u16string caption :
+       {u"Quenzart服务器端正在运行.....", u"", u"Quenzart服务器端已停止运行"}) {
+    view().SetCaption(ControlId::StatusLine, caption);
+    EXPECT_EQ(subject().Caption(ControlId::StatusLine), caption);
+  }
+}
+
+}  // namespace quenzart::testing

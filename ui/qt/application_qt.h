@@ -1,0 +1,30 @@
+#pragma once
+
+#include "panel/panel_program.h"
+#include "panel/session_end.h"
+#include "ui/qt/form1_window_qt.h"
+#include "ui/qt/program_control_qt.h"
+
+namespace quenzart {
+
+// The Qt windows as the program runs them: the main window, message boxes
+// over it, and the toolkit's event loop. Needs a QApplication.
+class QtPanelBinding final : public PanelBinding {
+ public:
+  QtPanelBinding();
+
+  Form1View& view() override { return window_; }
+  ProgramControl& program() override { return program_; }
+  void Attach(Form1& form) override;
+  int ShowAndRun() override;
+  // Where the system's requests that the program end are reported, from
+  // within the event loop.
+  SessionEnd& sessionEnd() { return sessionEnd_; }
+
+ private:
+  Form1Window window_;
+  QtProgramControl program_;
+  SessionEnd sessionEnd_;
+};
+
+}  // namespace quenzart
