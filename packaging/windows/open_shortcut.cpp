@@ -17,7 +17,7 @@
 #include <shlobj.h>
 #include <windows.h>
 
-#include "platform/win32/win32_text.h"
+#include "platform/win32/wide_text_win32.h"
 
 #include <cstdio>
 #include <cwchar>

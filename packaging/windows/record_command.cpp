@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "platform/win32/win32_text.h"
+#include "platform/win32/wide_text_win32.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/sample_settings.h"
+#include "tests/support/sample_settings.h"
 
 namespace quenzart::soak {
 
