@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "bench/shown_content.h"
+#include "ui/win32/window_builder_win32.h"
 
 namespace {
 
@@ -31,46 +32,6 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 
 std::wstring Wide(const std::u16string& text) {
   return std::wstring(text.begin(), text.end());
-}
-
-struct ControlClass {
-  const wchar_t* className;
-  DWORD style;
-  DWORD extendedStyle;
-};
-
-// The class and styles the panel gives a control; previous is the control
-// that takes the focus before it, if any.
-ControlClass ClassOf(const PlannedControl& control, const PlannedControl* previous) {
-  ControlClass kind{L"BUTTON", WS_CHILD | WS_VISIBLE, 0};
-  switch (control.kind) {
-    case ControlKind::Label:
-      kind.className = L"STATIC";
-      kind.style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_GROUP;
-      break;
-    case ControlKind::Frame:
-      kind.style |= BS_GROUPBOX | WS_GROUP;
-      break;
-    case ControlKind::TextBox:
-      kind.className = L"EDIT";
-      kind.extendedStyle = WS_EX_CLIENTEDGE;
-      kind.style |= WS_TABSTOP | WS_GROUP | (control.flags.centred ? ES_CENTER : ES_LEFT);
-      kind.style |= control.flags.multiLine
-                        ? ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL
-                        : ES_AUTOHSCROLL;
-      break;
-    case ControlKind::OptionButton: {
-      const bool opensGroup = previous == nullptr || previous->kind != ControlKind::OptionButton ||
-                              previous->container != control.container;
-      kind.style |= BS_AUTORADIOBUTTON | (opensGroup ? WS_GROUP : 0);
-      break;
-    }
-    case ControlKind::Button:
-      kind.style |= BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP;
-      break;
-  }
-  if (!control.flags.enabled) kind.style |= WS_DISABLED;
-  return kind;
 }
 
 }  // namespace
@@ -121,7 +82,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   int id = 100;
   for (const quenzart::bench::ShownControl& shown : quenzart::bench::Form1AtFirstPaint()) {
     const PlannedControl& control = *shown.control;
-    const ControlClass kind = ClassOf(control, previous);
+    const WindowControls::ControlClass kind = WindowControls::ClassOf(control, previous);
     const std::wstring text = Wide(shown.text);
     HWND handle = CreateWindowExW(
         kind.extendedStyle, kind.className, text.c_str(), kind.style, pixels(control.windowLeft),

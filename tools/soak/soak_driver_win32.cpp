@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "panel/controls.h"
+#include "tests/support/panel_window_win32.h"
 #include "tools/soak/expected_files.h"
 #include "ui/win32/window_builder_win32.h"
 
@@ -51,25 +52,6 @@ std::wstring WindowsPath(const std::string& unixPath) {
     if (character == L'/') character = L'\\';
   }
   return unixPath.starts_with('/') ? L"Z:" + path : path;
-}
-
-struct WindowSearch {
-  DWORD processId;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK FindPanelWindow(HWND window, LPARAM parameter) {
-  auto& search = *reinterpret_cast<WindowSearch*>(parameter);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  wchar_t caption[64] = {};
-  GetWindowTextW(window, caption, 64);
-  if (owner == search.processId && IsWindowVisible(window) &&
-      std::wstring(caption) == L"QuenzartServer GUI") {
-    search.found = window;
-    return FALSE;
-  }
-  return TRUE;
 }
 
 template <typename Condition>
@@ -162,15 +144,14 @@ class Driver {
                         folder.c_str(), &startup, &panel_)) {
       return "error CreateProcessW failed: " + std::to_string(GetLastError());
     }
-    WindowSearch search{panel_.dwProcessId};
+    HWND found = nullptr;
     const bool shown = WaitUntil(
         [&] {
-          EnumWindows(FindPanelWindow, reinterpret_cast<LPARAM>(&search));
-          return search.found != nullptr;
+          return (found = quenzart::testing::VisiblePanelWindowOf(panel_.dwProcessId)) != nullptr;
         },
         60s);
     if (!shown) return "error the panel's window did not appear within 60 s";
-    window_ = search.found;
+    window_ = found;
     return "ok " + std::to_string(panel_.dwProcessId);
   }
 

@@ -48,8 +48,6 @@ void WindowControls::Create(HWND window, UINT dpi) {
   }
 }
 
-// The window class and styles of a control; previous is the control that
-// takes the focus before it, if any.
 WindowControls::ControlClass WindowControls::ClassOf(const PlannedControl& control,
                                                      const PlannedControl* previous) {
   ControlClass kind{L"BUTTON", WS_CHILD | WS_VISIBLE, 0};

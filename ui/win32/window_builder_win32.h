@@ -49,12 +49,16 @@ class WindowControls {
   // The tab stop of an option frame is its selected button.
   void MoveTabStopToSelectedOption(int key);
 
- private:
+  // The window class and styles of a control, as the window creates it;
+  // previous is the control that takes the focus before it, if any.
   struct ControlClass {
     const wchar_t* className;
     DWORD style;
     DWORD extendedStyle;
   };
+  static ControlClass ClassOf(const PlannedControl& control, const PlannedControl* previous);
+
+ private:
   // A device context in which captions are measured, for one pass over the
   // controls.
   struct MeasuringContext {
@@ -64,7 +68,6 @@ class WindowControls {
     MeasuringContext& operator=(const MeasuringContext&) = delete;
     HDC dc;
   };
-  static ControlClass ClassOf(const PlannedControl& control, const PlannedControl* previous);
   static HWND CreateControl(HWND window, const PlannedControl& control, const ControlClass& kind,
                             const RECT& rect);
   RECT RectOf(const PlannedControl& control, HFONT font, const MeasuringContext& measuring) const;

@@ -11,6 +11,7 @@
 
 #include "gtest/gtest.h"
 #include "panel/controls.h"
+#include "tests/support/panel_window_win32.h"
 #include "tests/support/reported_version_win32.h"
 #include "tests/support/sample_settings.h"
 #include "tests/support/test_support.h"
@@ -21,25 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-struct WindowSearch {
-  DWORD processId;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK FindPanelWindow(HWND window, LPARAM parameter) {
-  auto& search = *reinterpret_cast<WindowSearch*>(parameter);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  wchar_t caption[64] = {};
-  GetWindowTextW(window, caption, 64);
-  if (owner == search.processId && IsWindowVisible(window) &&
-      std::wstring(caption) == L"QuenzartServer GUI") {
-    search.found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
 
 std::string WindowTextUtf8(HWND window) {
   wchar_t text[256] = {};
@@ -82,15 +64,14 @@ class ProgramFileTest : public ::testing::Test {
     startup.cb = sizeof startup;
     ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                folder_.path().c_str(), &startup, &panel_));
-    WindowSearch search{panel_.dwProcessId};
+    HWND found = nullptr;
     ASSERT_TRUE(WaitUntil(
         [&] {
-          EnumWindows(FindPanelWindow, reinterpret_cast<LPARAM>(&search));
-          return search.found != nullptr;
+          return (found = quenzart::testing::VisiblePanelWindowOf(panel_.dwProcessId)) != nullptr;
         },
         30s))
         << "the panel's window did not appear";
-    window_ = search.found;
+    window_ = found;
   }
 
   TemporaryDirectory folder_;
