@@ -82,7 +82,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   int id = 100;
   for (const quenzart::bench::ShownControl& shown : quenzart::bench::Form1AtFirstPaint()) {
     const PlannedControl& control = *shown.control;
-    const WindowControls::ControlClass kind = WindowControls::ClassOf(control, previous);
+    const quenzart::WindowControls::ControlClass kind =
+        quenzart::WindowControls::ClassOf(control, previous);
     const std::wstring text = Wide(shown.text);
     HWND handle = CreateWindowExW(
         kind.extendedStyle, kind.className, text.c_str(), kind.style, pixels(control.windowLeft),
