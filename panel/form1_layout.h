@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 #include "panel/controls.h"
@@ -13,10 +12,6 @@ using WindowLayout = WindowLayoutOf<ControlId>;
 
 const WindowLayout& Form1Layout();
 const ControlLayout& LayoutOf(ControlId id);
-
-// The label that captions a box, for its accessible name; the settings
-// fields' table says which.
-std::optional<ControlId> LabelOf(ControlId field);
 
 // Status-line texts of the running and the stopped state.
 inline constexpr std::u16string_view kRunningCaption = u"Quenzart服务器端正在运行.....";

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "panel/decimal_number.h"
-#include "panel/form1_layout.h"
 #include "settings/welcome_message.h"
 
 namespace quenzart {

@@ -36,6 +36,10 @@ struct SettingsField {
 // Every setting, in the order of the files.
 std::span<const SettingsField> SettingsFields();
 
+// The label that captions a box, for its accessible name and its place in
+// the tab order: the label column of the table.
+std::optional<ControlId> LabelOf(ControlId field);
+
 // The values the window shows, as Start writes them.
 PanelSettings SettingsShownIn(const Form1View& view);
 

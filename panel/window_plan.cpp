@@ -1,4 +1,5 @@
 #include "panel/window_plan.h"
+#include "panel/settings_fields.h"
 
 #include <algorithm>
 #include <set>

@@ -8,6 +8,7 @@
 #include "panel/controls.h"
 #include "panel/form1_layout.h"
 #include "panel/form2_layout.h"
+#include "panel/settings_fields.h"
 #include "panel/window_plan.h"
 
 namespace quenzart {

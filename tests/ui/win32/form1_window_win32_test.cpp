@@ -4,6 +4,7 @@
 #include <string>
 
 #include "panel/form1_layout.h"
+#include "panel/settings_fields.h"
 #include "tests/ui/win32/window_driving_win32.h"
 
 namespace quenzart::testing {
