@@ -5,9 +5,7 @@
 namespace quenzart {
 
 void SessionEnd::Ending() {
-  if (form_ == nullptr || ended_) return;
-  ended_ = true;
-  form_->EndSession();
+  if (form_ != nullptr) form_->EndSession();
 }
 
 }  // namespace quenzart

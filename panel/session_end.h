@@ -13,12 +13,12 @@ class SessionEnd {
  public:
   // From here on, the end goes to the form.
   void Connect(Form1& form) { form_ = &form; }
-  // The session is ending. Only the first call after Connect counts.
+  // The session is ending. Form1 ends the program once, so a second call
+  // does nothing.
   void Ending();
 
  private:
   Form1* form_ = nullptr;
-  bool ended_ = false;
 };
 
 }  // namespace quenzart
