@@ -1,52 +1,34 @@
 #include "bench/shown_content.h"
 
-#include <map>
-
 #include "bench/typical_settings.h"
 #include "panel/controls.h"
 #include "panel/settings_fields.h"
+#include "tests/support/fakes.h"
 
 namespace quenzart::bench {
 
 std::vector<ShownControl> Form1AtFirstPaint() {
-  const WindowPlan& plan = Form1Plan();
-  std::map<int, ShownControl> shown;
-  for (const PlannedControl& control : plan.controls) {
-    shown.emplace(control.key, ShownControl{&control, control.caption, control.flags.selected});
-  }
-  auto select = [&](ControlId option) {
-    const PlannedControl& chosen = plan.Control(static_cast<int>(option));
-    for (auto& [key, entry] : shown) {
-      if (entry.control->kind == ControlKind::OptionButton &&
-          entry.control->container == chosen.container) {
-        entry.selected = key == chosen.key;
-      }
-    }
-  };
-
+  // The panel's own restore, over a view that only holds what it is told.
+  testing::Journal journal;
+  testing::FakeView view(journal);
   const PanelSettings settings = TypicalSettings();
   for (const SettingsField& field : SettingsFields()) {
     const bool shownAtStart = field.restoreStep > 0 || field.control == ControlId::ServerIpBox;
     if (!shownAtStart) continue;
     for (const SettingsValue& setting : settings) {
-      if (setting.key != field.key) continue;
-      switch (field.kind) {
-        case FieldKind::Text:
-        case FieldKind::WelcomeMessage:
-          shown.at(static_cast<int>(field.control)).text = setting.value;
-          break;
-        case FieldKind::ConnectionType:
-          select(setting.value == u"1" ? ControlId::InternetOption : ControlId::LanOption);
-          break;
-        case FieldKind::SpeedClass:
-          select(kSpeedClassOptions[setting.value.at(0) - u'0']);
-          break;
-      }
+      if (setting.key == field.key) RestoreField(view, field, setting.value);
     }
   }
 
+  const WindowPlan& plan = Form1Plan();
   std::vector<ShownControl> ordered;
-  for (const int key : plan.creationOrder) ordered.push_back(shown.at(key));
+  for (const int key : plan.creationOrder) {
+    const PlannedControl& control = plan.Control(key);
+    const auto id = static_cast<ControlId>(key);
+    const auto text = view.texts.find(id);
+    ordered.push_back({&control, text != view.texts.end() ? text->second : control.caption,
+                       view.selected.count(id) > 0});
+  }
   return ordered;
 }
 
