@@ -13,7 +13,7 @@ quenzart_add_gtest(win32_platform_tests
           platform/win32/profile_reader_win32_test.cpp platform/win32/codec_win32_test.cpp
           platform/win32/environment_win32_test.cpp platform/win32/error_text_win32_test.cpp
           support/test_support_win32.cpp
-  LIBRARIES quenzart_platform_win32 quenzart_test_support)
+  LIBRARIES quenzart_platform_win32 quenzart_test_support ws2_32)
 add_dependencies(win32_platform_tests recording_program)
 
 # The DLL search narrowed as both programs narrow it first thing. The test
