@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 // The words of the platform's failures that both systems say alike; each
@@ -13,6 +15,29 @@ inline constexpr std::u16string_view kStopServer = u"结束服务器程序";
 // Reasons of a failed start.
 inline constexpr std::u16string_view kNoProgramName = u"命令行中没有程序名";
 inline constexpr std::u16string_view kProgramNotFound = u"找不到该程序";
+
+// Reasons of a failed stop.
+// A copy of the server in the operator's session that the panel may not end:
+// Windows refuses a panel without administrator rights the right to end a
+// program started with them, and refuses any panel another account's.
+inline constexpr std::u16string_view kNoRightToEnd =
+    u"它以管理员身份或以另一个帐户运行，面板没有权限结束它；请以同样的身份启动面板"
+    u"（例如右键选择“以管理员身份运行”）后再停止";
+inline constexpr std::u16string_view kStillRunning = u"已要求该进程结束，但它 5 秒后仍在运行";
+inline constexpr std::u16string_view kSessionUnknown = u"无法确定同名的进程是否属于本会话";
+
+// More than one copy of the server, none of which the stop ended: it cannot
+// tell which one the operator means.
+inline std::u16string SeveralRunning(std::size_t count) {
+  std::u16string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + count % 10));
+    count /= 10;
+  } while (count != 0);
+  return u"同时有 " + digits +
+         u" 个同名的进程在运行，面板不知道该结束哪一个，所以一个也没有结束；"
+         u"请自行结束要停止的那一个";
+}
 
 // Reasons of a failed system call.
 inline constexpr std::u16string_view kAccessDenied = u"没有权限";

@@ -30,9 +30,10 @@ class ProcessLauncher {
   [[nodiscard]] virtual Outcome Launch(std::u16string_view commandLine, ShowMode mode) = 0;
 
   // Ends the one process of the operator at this panel, the panel itself
-  // excepted, whose image name is stop.imageName; with none or several,
-  // nothing is ended. Where the system has the debugger, the debugger's
-  // command line does it. The operator's processes are, on POSIX, those of
+  // excepted, whose image name is stop.imageName; with none, nothing is to
+  // be done; with several, none is ended and the failure says so, as it says
+  // when that process cannot be ended. Where the system has the debugger,
+  // the debugger's command line does it. The operator's processes are, on POSIX, those of
   // the panel's user; on Windows, those of the panel's session, which a
   // service, another user or a remote desktop connection does not share.
   [[nodiscard]] virtual Outcome Stop(const ProgramStop& stop) = 0;

@@ -94,8 +94,13 @@ Outcome EndTheProcessNamed(const std::u16string& imageName, std::chrono::millise
   if (access("/proc/self/exe", F_OK) != 0) return failed(errno);
 
   const std::vector<int> processes = FindProcessesByImageName(imageName);
-  // The name must be unique: with none or several, nothing is ended.
-  if (processes.size() != 1) return std::nullopt;
+  if (processes.empty()) return std::nullopt;
+  // Which of several the operator means, the panel cannot tell: it ends
+  // none, and says so.
+  if (processes.size() > 1) {
+    return Failure{std::u16string(failure_text::kStopServer), imageName,
+                   failure_text::SeveralRunning(processes.size())};
+  }
 
   const int pid = processes.front();
   const int pidfd = PidfdOpen(pid);

@@ -18,7 +18,8 @@ std::vector<int> FindProcessesByImageName(const std::u16string& imageName);
 // Ends the one process that FindProcessesByImageName finds: SIGTERM, then
 // SIGKILL after the grace, from a detached child, through a pidfd, so that
 // an id that passes to another process meanwhile is never signalled. With
-// none or several, nothing is ended.
+// none, nothing is to be done; with several, none is ended and the failure
+// says how many run.
 [[nodiscard]] Outcome EndTheProcessNamed(const std::u16string& imageName,
                                          std::chrono::milliseconds grace);
 

@@ -1,8 +1,9 @@
 #include "platform/win32/process_launcher_win32.h"
 
 #include <windows.h>
-// tlhelp32.h needs windows.h first.
+// tlhelp32.h and wtsapi32.h need windows.h first.
 #include <tlhelp32.h>
+#include <wtsapi32.h>
 
 #include <algorithm>
 
@@ -12,6 +13,7 @@
 #include "platform/image_name.h"
 #include "platform/win32/codec_win32.h"
 #include "platform/win32/error_text_win32.h"
+#include "platform/win32/system_library_win32.h"
 
 namespace quenzart {
 namespace {
@@ -20,14 +22,26 @@ namespace {
 // (".exe" appended): never taken from the current folder.
 constexpr std::u16string_view kWindowsOwnPrograms[] = {u"ntsd.exe", u"explorer.exe"};
 
-// The one place that asks the system for a process's session.
+// How often the stop looks again whether the server has gone.
+constexpr DWORD kGoneCheckMilliseconds = 50;
+
+// The one place that asks the system for a process's session, where the
+// Remote Desktop services did not tell it.
 SessionAnswer AskSession(SessionLookup sessionOf, DWORD id) {
   DWORD session = 0;
   if (sessionOf(id, &session)) return static_cast<std::uint32_t>(session);
-  // Windows answers only a caller that may open the process with
-  // PROCESS_QUERY_INFORMATION: a service's copy or another user's refuses.
-  if (GetLastError() == ERROR_ACCESS_DENIED) return SessionRefused{};
-  return SessionUntold{};
+  switch (GetLastError()) {
+    // Windows answers only a caller that may open the process with
+    // PROCESS_QUERY_INFORMATION: a service's copy or another user's refuses,
+    // and so does one run with administrator rights that the panel lacks.
+    case ERROR_ACCESS_DENIED:
+      return SessionRefused{};
+    // No process of that id: it ended after the snapshot was taken.
+    case ERROR_INVALID_PARAMETER:
+      return ProcessGone{};
+    default:
+      return SessionUntold{};
+  }
 }
 
 std::optional<std::uint32_t> SessionNumber(const SessionAnswer& answer) {
@@ -35,8 +49,8 @@ std::optional<std::uint32_t> SessionNumber(const SessionAnswer& answer) {
   return std::nullopt;
 }
 
-DWORD PanelSession(SessionLookup sessionOf) {
-  return SessionNumber(AskSession(sessionOf, GetCurrentProcessId())).value_or(0);
+DWORD PanelSession(const LauncherSystemQueries& system) {
+  return SessionNumber(AskSession(system.processIdToSessionId, GetCurrentProcessId())).value_or(0);
 }
 
 // The entry of a process in a snapshot, if it is there.
@@ -55,6 +69,10 @@ std::wstring SystemText(Query query) {
   return length == 0 || length > MAX_PATH ? std::wstring() : std::wstring(text, length);
 }
 
+std::wstring CurrentFolder() {
+  return SystemText([](wchar_t* text, UINT size) { return GetCurrentDirectoryW(size, text); });
+}
+
 // A folder's full path with no separator at its end, for comparing.
 std::wstring FullFolderPath(const std::wstring& folder) {
   const DWORD size = GetFullPathNameW(folder.c_str(), 0, nullptr, nullptr);
@@ -66,10 +84,31 @@ std::wstring FullFolderPath(const std::wstring& folder) {
   return full;
 }
 
-bool SameFolder(const std::wstring& a, const std::wstring& b) {
-  const std::wstring fullA = FullFolderPath(a);
-  const std::wstring fullB = FullFolderPath(b);
-  return EqualsIgnoringAsciiCase(FromWide(fullA), FromWide(fullB));
+// What tells a folder apart from every other on the machine, whatever name
+// it is reached by; nothing when it cannot be opened or its file system
+// gives no index.
+struct FolderIdentity {
+  DWORD volume;
+  DWORD indexHigh;
+  DWORD indexLow;
+  bool operator==(const FolderIdentity&) const = default;
+};
+
+std::optional<FolderIdentity> IdentityOf(const std::wstring& folder) {
+  // Reading a folder's attributes needs no right to list it; a folder is
+  // opened only with the backup semantics flag.
+  const HANDLE handle = CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool told = GetFileInformationByHandle(handle, &information) != 0;
+  CloseHandle(handle);
+  if (!told || (information.nFileIndexHigh == 0 && information.nFileIndexLow == 0)) {
+    return std::nullopt;
+  }
+  return FolderIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                        information.nFileIndexLow};
 }
 
 // A folder on PATH named in full: "X:\..." or "\\server\...". Anything else
@@ -122,26 +161,170 @@ bool IsWindowsOwnProgram(std::u16string_view program) {
   });
 }
 
+// A program named without a path, which CreateProcessW would search for
+// itself.
+bool IsBareName(std::u16string_view program) {
+  return program.find_first_of(u"\\/:") == std::u16string_view::npos;
+}
+
 Failure StartFailure(std::u16string object, std::u16string_view reason) {
   return Failure{std::u16string(failure_text::kStartProgram), std::move(object),
                  std::u16string(reason)};
 }
 
-Failure StopFailure(std::u16string_view imageName, std::u16string reason) {
+Failure StopFailure(std::u16string_view imageName, std::u16string_view reason) {
   return Failure{std::u16string(failure_text::kStopServer), std::u16string(imageName),
-                 std::move(reason)};
+                 std::u16string(reason)};
+}
+
+Failure StopFailureFromError(std::u16string_view imageName, DWORD error) {
+  return StopFailure(imageName, ReasonFromWin32Error(error));
+}
+
+using Snapshot = std::variant<std::vector<ProcessEntry>, std::uint32_t>;
+
+// What the stop makes of the processes of that name as they are now.
+std::variant<StopChoice, Failure> ChooseNow(std::u16string_view imageName,
+                                            const LauncherSystemQueries& system) {
+  const Snapshot snapshot = SnapshotProcessesNamed(imageName, system);
+  if (const auto* error = std::get_if<std::uint32_t>(&snapshot)) {
+    return StopFailureFromError(imageName, *error);
+  }
+  return ChooseProcessToEnd(std::get<std::vector<ProcessEntry>>(snapshot), imageName,
+                            PanelSession(system), GetCurrentProcessId());
+}
+
+// Why a copy of the panel's session is still there: several, one whose
+// session is unknown, one that the panel may not end, or one that has not
+// ended within the wait.
+Failure WhyStillThere(std::u16string_view imageName, const StopChoice& choice,
+                      const LauncherSystemQueries& system) {
+  if (const auto* several = std::get_if<SeveralToEnd>(&choice)) {
+    return StopFailure(imageName, failure_text::SeveralRunning(several->count));
+  }
+  if (std::holds_alternative<SessionUnknown>(choice)) {
+    return StopFailure(imageName, failure_text::kSessionUnknown);
+  }
+  const DWORD id = std::get<ProcessToEnd>(choice).id;
+  const HANDLE process = system.openProcess(PROCESS_TERMINATE, FALSE, id);
+  if (process == nullptr && GetLastError() == ERROR_ACCESS_DENIED) {
+    return StopFailure(imageName, failure_text::kNoRightToEnd);
+  }
+  if (process != nullptr) CloseHandle(process);
+  return StopFailure(imageName, failure_text::kStillRunning);
+}
+
+// After the debugger has done its work: waits until no copy of the server is
+// left in the panel's session. One that nothing more will end (several, one
+// that the panel may not end, one of unknown session) is said at once.
+Outcome WaitUntilNoneLeft(std::u16string_view imageName, const LauncherSystemQueries& system) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    auto now = ChooseNow(imageName, system);
+    if (const Failure* failure = std::get_if<Failure>(&now)) return *failure;
+    const StopChoice& choice = std::get<StopChoice>(now);
+    if (std::holds_alternative<NoProcessToEnd>(choice)) return std::nullopt;
+    const Failure why = WhyStillThere(imageName, choice, system);
+    if (why.reason != failure_text::kStillRunning ||
+        GetTickCount() - start >= system.processEndWaitMilliseconds) {
+      return why;
+    }
+    Sleep(kGoneCheckMilliseconds);
+  }
+}
+
+// Ends a process by its handle and waits until it has gone: TerminateProcess
+// only starts the ending, and the process holds its port and its files until
+// it has gone, where a Start right after the stop would meet them.
+Outcome TerminateAndWait(std::u16string_view imageName, HANDLE process, DWORD waitMilliseconds) {
+  if (!TerminateProcess(process, DBG_TERMINATE_PROCESS)) {
+    const DWORD error = GetLastError();
+    if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return std::nullopt;
+    return StopFailureFromError(imageName, error);
+  }
+  const DWORD waited = WaitForSingleObject(process, waitMilliseconds);
+  if (waited == WAIT_OBJECT_0) return std::nullopt;
+  if (waited == WAIT_TIMEOUT) return StopFailure(imageName, failure_text::kStillRunning);
+  return StopFailureFromError(imageName, GetLastError());
+}
+
+// Ends the process that the stop chose from the snapshot before, once it is
+// sure that the id still names that process, and waits until it has gone.
+Outcome EndChosenProcess(std::u16string_view imageName, DWORD id,
+                         const std::vector<ProcessEntry>& before,
+                         const LauncherSystemQueries& system) {
+  const HANDLE process = system.openProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+  if (process == nullptr) {
+    const DWORD error = GetLastError();
+    // The process has ended since the snapshot.
+    if (error == ERROR_INVALID_PARAMETER) return std::nullopt;
+    // Run with administrator rights that the panel lacks, or by another
+    // account in the panel's session: Windows will not let the panel end it.
+    if (error == ERROR_ACCESS_DENIED) return StopFailure(imageName, failure_text::kNoRightToEnd);
+    return StopFailureFromError(imageName, error);
+  }
+  // The id may have passed to another program between the snapshot and the
+  // opening. While the handle is held it cannot pass on again, so a snapshot
+  // taken now shows what the handle holds: the id among the processes of that
+  // name, in the same session, is the process that was chosen; anything else
+  // means that it has ended.
+  Outcome outcome;
+  const Snapshot after = SnapshotProcessesNamed(imageName, system);
+  const ProcessEntry* chosen = EntryOf(before, id);
+  const auto* processes = std::get_if<std::vector<ProcessEntry>>(&after);
+  const ProcessEntry* now = processes ? EntryOf(*processes, id) : nullptr;
+  if (processes == nullptr) {
+    outcome = StopFailureFromError(imageName, std::get<std::uint32_t>(after));
+  } else if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) {
+    if (now == nullptr || std::holds_alternative<SessionRefused>(now->session) ||
+        std::holds_alternative<ProcessGone>(now->session)) {
+      // The id is not among the processes of that name that are the
+      // operator's: the server has ended.
+    } else if (!SessionNumber(now->session)) {
+      outcome = StopFailure(imageName, u"无法确定该进程是否属于本会话");
+    } else if (SessionNumber(now->session) == SessionNumber(chosen->session)) {
+      outcome = TerminateAndWait(imageName, process, system.processEndWaitMilliseconds);
+    }
+  }
+  CloseHandle(process);
+  return outcome;
 }
 
 }  // namespace
+
+ProcessSessions SessionsOfAllProcesses() {
+  // XP has the function; it fails there when the Terminal Services service
+  // is stopped, and the stop then asks each process for its session itself.
+  using Enumerate = decltype(&WTSEnumerateProcessesW);
+  using Free = decltype(&WTSFreeMemory);
+  static const auto enumerate =
+      SystemFunction<Enumerate>(L"wtsapi32.dll", "WTSEnumerateProcessesW");
+  static const auto free = SystemFunction<Free>(L"wtsapi32.dll", "WTSFreeMemory");
+  if (enumerate == nullptr || free == nullptr) return std::nullopt;
+  WTS_PROCESS_INFOW* processes = nullptr;
+  DWORD count = 0;
+  if (!enumerate(WTS_CURRENT_SERVER_HANDLE, 0, 1, &processes, &count)) return std::nullopt;
+  std::map<std::uint32_t, std::uint32_t> sessions;
+  for (DWORD index = 0; index < count; ++index) {
+    sessions[processes[index].ProcessId] = processes[index].SessionId;
+  }
+  free(processes);
+  return sessions;
+}
+
+bool SameFolder(const std::wstring& a, const std::wstring& b) {
+  const auto identityA = IdentityOf(a);
+  const auto identityB = identityA ? IdentityOf(b) : std::nullopt;
+  if (identityA && identityB) return *identityA == *identityB;
+  return EqualsIgnoringAsciiCase(FromWide(FullFolderPath(a)), FromWide(FullFolderPath(b)));
+}
 
 std::vector<std::wstring> FoldersWithoutTheCurrentOne() {
   const std::wstring windows = SystemText(GetWindowsDirectoryW);
   std::vector<std::wstring> folders = {OwnFolder(), SystemText(GetSystemDirectoryW),
                                        windows.empty() ? windows : windows + L"\\System", windows};
   for (std::wstring& folder : PathFolders()) folders.push_back(std::move(folder));
-  wchar_t current[MAX_PATH + 1];
-  const DWORD currentLength = GetCurrentDirectoryW(MAX_PATH + 1, current);
-  const std::wstring currentFolder(current, currentLength <= MAX_PATH ? currentLength : 0);
+  const std::wstring currentFolder = CurrentFolder();
   std::erase_if(folders, [&](const std::wstring& folder) {
     return folder.empty() || (!currentFolder.empty() && SameFolder(folder, currentFolder));
   });
@@ -153,6 +336,7 @@ std::optional<std::wstring> FindProgramIn(std::wstring_view name,
   std::wstring fileName(name);
   if (fileName.find(L'.') == std::wstring::npos) fileName += L".exe";
   for (const std::wstring& folder : folders) {
+    if (folder.empty()) continue;
     const bool separated = folder.back() == L'\\' || folder.back() == L'/';
     std::wstring path = folder + (separated ? L"" : L"\\") + fileName;
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -164,7 +348,7 @@ std::optional<std::wstring> FindProgramIn(std::wstring_view name,
 }
 
 std::variant<std::vector<ProcessEntry>, std::uint32_t> SnapshotProcessesNamed(
-    std::u16string_view imageName, SessionLookup sessionOf) {
+    std::u16string_view imageName, const LauncherSystemQueries& system) {
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return static_cast<std::uint32_t>(GetLastError());
   PROCESSENTRY32W entry{};
@@ -179,10 +363,20 @@ std::variant<std::vector<ProcessEntry>, std::uint32_t> SnapshotProcessesNamed(
   do {
     std::u16string name = FromWide(entry.szExeFile);
     if (!HasImageName(name, imageName)) continue;
-    processes.push_back(ProcessEntry{entry.th32ProcessID, std::move(name),
-                                     AskSession(sessionOf, entry.th32ProcessID)});
+    processes.push_back(ProcessEntry{entry.th32ProcessID, std::move(name), SessionUntold{}});
   } while (Process32NextW(snapshot, &entry));
   CloseHandle(snapshot);
+  // Asked after the snapshot, so that a process that it holds and they do
+  // not has ended, or is one they will not tell this user of.
+  if (processes.empty()) return processes;
+  const ProcessSessions sessions = system.sessionsOfAllProcesses();
+  for (ProcessEntry& process : processes) {
+    if (sessions && sessions->contains(process.id)) {
+      process.session = sessions->at(process.id);
+    } else {
+      process.session = AskSession(system.processIdToSessionId, process.id);
+    }
+  }
   return processes;
 }
 
@@ -192,74 +386,34 @@ StopChoice ChooseProcessToEnd(const std::vector<ProcessEntry>& processes,
   std::vector<std::uint32_t> operators;
   for (const ProcessEntry& process : processes) {
     if (process.id == panelId || !HasImageName(process.imageName, imageName)) continue;
-    // This user may not open it: a service's or another user's, which the
-    // panel could not end either.
+    // Ended since the snapshot: nothing to end there.
+    if (std::holds_alternative<ProcessGone>(process.session)) continue;
+    // This user may not open it and nobody told its session: a service's or
+    // another user's, which the panel could not end either.
     if (std::holds_alternative<SessionRefused>(process.session)) continue;
     const auto session = SessionNumber(process.session);
     if (!session) return SessionUnknown{process.id};
     if (*session == panelSession) operators.push_back(process.id);
   }
+  if (operators.empty()) return NoProcessToEnd{};
   // The debugger attaches only to a name that is unique.
-  if (operators.size() != 1) return NoProcessToEnd{};
+  if (operators.size() > 1) return SeveralToEnd{operators.size()};
   return ProcessToEnd{operators.front()};
 }
 
-Outcome EndTheProcessNamed(std::u16string_view imageName, SessionLookup sessionOf) {
-  auto failed = [&](DWORD error) { return StopFailure(imageName, ReasonFromWin32Error(error)); };
-  const auto before = SnapshotProcessesNamed(imageName, sessionOf);
-  if (const auto* error = std::get_if<std::uint32_t>(&before)) return failed(*error);
+Outcome EndTheProcessNamed(std::u16string_view imageName, const LauncherSystemQueries& system) {
+  const Snapshot before = SnapshotProcessesNamed(imageName, system);
+  if (const auto* error = std::get_if<std::uint32_t>(&before)) {
+    return StopFailureFromError(imageName, *error);
+  }
+  const auto& processes = std::get<std::vector<ProcessEntry>>(before);
   const StopChoice choice =
-      ChooseProcessToEnd(std::get<std::vector<ProcessEntry>>(before), imageName,
-                         PanelSession(sessionOf), GetCurrentProcessId());
+      ChooseProcessToEnd(processes, imageName, PanelSession(system), GetCurrentProcessId());
   if (std::holds_alternative<NoProcessToEnd>(choice)) return std::nullopt;
-  if (std::holds_alternative<SessionUnknown>(choice)) {
-    return StopFailure(imageName, u"无法确定同名的进程是否属于本会话");
+  if (const auto* end = std::get_if<ProcessToEnd>(&choice)) {
+    return EndChosenProcess(imageName, end->id, processes, system);
   }
-
-  const DWORD id = std::get<ProcessToEnd>(choice).id;
-  const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
-  if (process == nullptr) {
-    const DWORD error = GetLastError();
-    // The process has ended since the snapshot.
-    if (error == ERROR_INVALID_PARAMETER) return std::nullopt;
-    return failed(error);
-  }
-  // The id may have passed to another program between the snapshot and the
-  // opening. While the handle is held it cannot pass on again, so a snapshot
-  // taken now shows what the handle holds: the id among the processes of that
-  // name, in the same session, is the process that was chosen; anything else
-  // means that it has ended.
-  Outcome outcome;
-  const auto after = SnapshotProcessesNamed(imageName, sessionOf);
-  if (const auto* error = std::get_if<std::uint32_t>(&after)) {
-    outcome = failed(*error);
-  } else if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) {
-    const ProcessEntry* now = EntryOf(std::get<std::vector<ProcessEntry>>(after), id);
-    const ProcessEntry* chosen = EntryOf(std::get<std::vector<ProcessEntry>>(before), id);
-    if (now == nullptr || std::holds_alternative<SessionRefused>(now->session)) {
-      // The id is not among the processes of that name that are the
-      // operator's: the server has ended.
-    } else if (!SessionNumber(now->session)) {
-      outcome = StopFailure(imageName, u"无法确定该进程是否属于本会话");
-    } else if (SessionNumber(now->session) == SessionNumber(chosen->session)) {
-      // TerminateProcess only starts the ending: the process holds its port
-      // and its files until it has gone, and a Start right after the stop
-      // would meet them.
-      if (!TerminateProcess(process, DBG_TERMINATE_PROCESS)) {
-        const DWORD error = GetLastError();
-        if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) outcome = failed(error);
-      } else {
-        const DWORD waited = WaitForSingleObject(process, kProcessEndWaitMilliseconds);
-        if (waited == WAIT_TIMEOUT) {
-          outcome = StopFailure(imageName, u"已要求该进程结束，但它 5 秒后仍在运行");
-        } else if (waited != WAIT_OBJECT_0) {
-          outcome = failed(GetLastError());
-        }
-      }
-    }
-  }
-  CloseHandle(process);
-  return outcome;
+  return WhyStillThere(imageName, choice, system);
 }
 
 Outcome Win32ProcessLauncher::Launch(std::u16string_view commandLine, ShowMode mode) {
@@ -273,24 +427,36 @@ Outcome Win32ProcessLauncher::Launch(std::u16string_view commandLine, ShowMode m
 
 Outcome Win32ProcessLauncher::Stop(const ProgramStop& stop) {
   const std::vector<std::u16string> words = SplitCommandLine(stop.debuggerCommandLine);
+  HANDLE debugger = nullptr;
   if (!words.empty() && !words[0].empty()) {
-    if (auto started = StartIfFound(stop.debuggerCommandLine, words[0], ShowMode::Hide)) {
-      return *started;
+    if (auto started =
+            StartIfFound(stop.debuggerCommandLine, words[0], ShowMode::Hide, &debugger)) {
+      if (*started) return *started;
+      // The debugger quits at once when it cannot attach (several copies,
+      // or one that the panel may not end); otherwise it ends the server
+      // as it quits. Either way, what is left says how the stop went.
+      WaitForSingleObject(debugger, system_.processEndWaitMilliseconds);
+      CloseHandle(debugger);
+      return WaitUntilNoneLeft(stop.imageName, system_);
     }
   }
-  return EndTheProcessNamed(stop.imageName, system_.processIdToSessionId);
+  return EndTheProcessNamed(stop.imageName, system_);
 }
 
 std::optional<Outcome> Win32ProcessLauncher::StartIfFound(std::u16string_view commandLine,
                                                           const std::u16string& program,
-                                                          ShowMode mode) {
+                                                          ShowMode mode, HANDLE* started) {
   // Windows' own programs are found here, outside the current folder, and
-  // named in full to CreateProcessW, which then searches no more. The
-  // command line stays as it is.
+  // named in full to CreateProcessW, which then searches no more. Any other
+  // program named without a path is looked for in the panel's own folder and
+  // the current folder first, in Windows' order, and left to CreateProcessW's
+  // search beyond them. The command line stays as it is.
   std::optional<std::wstring> programFile;
   if (IsWindowsOwnProgram(program)) {
     programFile = FindProgramIn(ToWide(program), system_.programFolders());
     if (!programFile) return std::nullopt;
+  } else if (IsBareName(program)) {
+    programFile = FindProgramIn(ToWide(program), {OwnFolder(), CurrentFolder()});
   }
   // CreateProcessW may write into the command line it is given.
   std::wstring writable = ToWide(commandLine);
@@ -299,11 +465,15 @@ std::optional<Outcome> Win32ProcessLauncher::StartIfFound(std::u16string_view co
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = static_cast<WORD>(mode);
   const DWORD flags = mode == ShowMode::Hide ? CREATE_NO_WINDOW : 0;
-  PROCESS_INFORMATION started{};
+  PROCESS_INFORMATION process{};
   if (CreateProcessW(programFile ? programFile->c_str() : nullptr, writable.data(), nullptr,
-                     nullptr, FALSE, flags, nullptr, nullptr, &startup, &started)) {
-    CloseHandle(started.hThread);
-    CloseHandle(started.hProcess);
+                     nullptr, FALSE, flags, nullptr, nullptr, &startup, &process)) {
+    CloseHandle(process.hThread);
+    if (started != nullptr) {
+      *started = process.hProcess;
+    } else {
+      CloseHandle(process.hProcess);
+    }
     return Outcome();
   }
   const DWORD error = GetLastError();

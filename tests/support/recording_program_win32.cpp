@@ -9,9 +9,16 @@
 // With the argument --wait it then stays until it is ended, or a minute has
 // passed. With the arguments --hold FILE MILLISECONDS it first opens FILE
 // with no sharing, as a virus scanner or an indexer may, and lets go of it
-// that long after its record is written.
+// that long after its record is written. Started as the console debugger
+// is by the stop ("-pn NAME" among its arguments) while the environment
+// variable QUENZART_DEBUGGER_ENDS_IT is set, it ends the process of that
+// image name in its own session, as the debugger does when it quits, if
+// exactly one runs there; otherwise it ends nothing, like a debugger that
+// cannot attach.
 
 #include <windows.h>
+// tlhelp32.h needs windows.h first.
+#include <tlhelp32.h>
 
 #include "platform/win32/wide_text_win32.h"
 // CommandLineToArgvW.
@@ -63,9 +70,53 @@ HANDLE HoldFileIfAsked(DWORD& milliseconds) {
   return held;
 }
 
+DWORD SessionOf(DWORD id) {
+  DWORD session = 0;
+  return ProcessIdToSessionId(id, &session) ? session : ~DWORD{0};
+}
+
+// What "-pn NAME" names, as the debugger reads it; empty without it.
+std::wstring ProcessNameAsked() {
+  int count = 0;
+  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::wstring name;
+  for (int i = 1; arguments != nullptr && i + 1 < count; ++i) {
+    if (std::wstring(arguments[i]) == L"-pn") name = arguments[i + 1];
+  }
+  LocalFree(arguments);
+  return name;
+}
+
+void EndTheOneNamedAsTheDebuggerDoes() {
+  const std::wstring name = ProcessNameAsked();
+  if (name.empty() || GetEnvironmentVariableW(L"QUENZART_DEBUGGER_ENDS_IT", nullptr, 0) == 0)
+    return;
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  DWORD found = 0;
+  int count = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more;
+       more = Process32NextW(snapshot, &entry)) {
+    if (lstrcmpiW(entry.szExeFile, name.c_str()) == 0 &&
+        SessionOf(entry.th32ProcessID) == SessionOf(GetCurrentProcessId())) {
+      found = entry.th32ProcessID;
+      ++count;
+    }
+  }
+  CloseHandle(snapshot);
+  if (count != 1) return;
+  if (const HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, found)) {
+    TerminateProcess(process, DBG_TERMINATE_PROCESS);
+    CloseHandle(process);
+  }
+}
+
 }  // namespace
 
 int main() {
+  EndTheOneNamedAsTheDebuggerDoes();
   DWORD holdMilliseconds = 0;
   const HANDLE held = HoldFileIfAsked(holdMilliseconds);
   STARTUPINFOW startup{};

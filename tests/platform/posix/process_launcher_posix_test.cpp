@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/failure_texts.h"
 #include "platform/posix/named_processes_posix.h"
 #include "platform/posix/process_launcher_posix.h"
 #include "tests/support/test_processes_posix.h"
@@ -244,10 +245,15 @@ TEST_F(StopTest, AProcessIgnoringTermIsKilledAfterTheGrace) {
   EXPECT_TRUE(quenzart::testing::ChildEnds(child, 5s));
 }
 
-TEST_F(StopTest, WithTwoRunningNeitherIsEnded) {
+// The panel cannot tell which of two the operator means: it ends neither,
+// and says so rather than showing the server as stopped.
+TEST_F(StopTest, WithTwoRunningNeitherIsEndedAndTheStopSaysHowManyRun) {
   const pid_t first = StartCopy();
   const pid_t second = StartCopy();
-  ASSERT_FALSE(Stop());
+  const Outcome outcome = Stop();
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(*outcome,
+            (Failure{u"结束服务器程序", Wide(name + ".exe"), failure_text::SeveralRunning(2)}));
   EXPECT_FALSE(quenzart::testing::ChildEnds(first, 1s));
   EXPECT_FALSE(quenzart::testing::ChildEnds(second, 10ms));
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/ascii.h"
+#include "platform/failure_texts.h"
 #include "platform/image_name.h"
 #include "platform/win32/process_launcher_win32.h"
 #include "platform/win32/wide_text_win32.h"
@@ -33,36 +35,108 @@ std::wstring UniqueName(const std::wstring& stem) {
   return stem + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
 }
 
-// PATH for the test's own process, and so for what the launcher looks up.
-class PathScope {
+// An environment variable of the test's own process, and so of what the
+// launcher looks up and starts, for the span of a scope; null: unset.
+class EnvironmentScope {
  public:
-  explicit PathScope(const std::wstring& path) {
+  EnvironmentScope(std::wstring name, const wchar_t* value) : name_(std::move(name)) {
     wchar_t previous[32768];
-    const DWORD length = GetEnvironmentVariableW(L"PATH", previous, 32768);
-    previous_ = std::wstring(previous, length);
-    SetEnvironmentVariableW(L"PATH", path.c_str());
+    const DWORD length = GetEnvironmentVariableW(name_.c_str(), previous, 32768);
+    if (length > 0 && length < 32768) previous_ = std::wstring(previous, length);
+    SetEnvironmentVariableW(name_.c_str(), value);
   }
-  ~PathScope() { SetEnvironmentVariableW(L"PATH", previous_.c_str()); }
-  PathScope(const PathScope&) = delete;
-  PathScope& operator=(const PathScope&) = delete;
+  ~EnvironmentScope() {
+    SetEnvironmentVariableW(name_.c_str(), previous_ ? previous_->c_str() : nullptr);
+  }
+  EnvironmentScope(const EnvironmentScope&) = delete;
+  EnvironmentScope& operator=(const EnvironmentScope&) = delete;
 
  private:
-  std::wstring previous_;
+  std::wstring name_;
+  std::optional<std::wstring> previous_;
 };
 
-// ProcessIdToSessionId as Windows answers for a copy run by a service or by
-// another user: "Callers must hold the PROCESS_QUERY_INFORMATION access right
-// for the specified process" (the function's reference page); without it
-// the call fails with ERROR_ACCESS_DENIED. Wine answers for every process.
-// Every other process is answered by the system.
-DWORD foreignProcessId = 0;
-DWORD foreignProcessError = ERROR_ACCESS_DENIED;
+// PATH for the test's own process, and so for what the launcher looks up.
+class PathScope : public EnvironmentScope {
+ public:
+  explicit PathScope(const std::wstring& path) : EnvironmentScope(L"PATH", path.c_str()) {}
+};
+
+// What Windows answers about one process of the test's where Wine answers
+// otherwise; the replayed calls below read it, every other process is
+// answered by the system.
+//
+// - ProcessIdToSessionId: "Callers must hold the PROCESS_QUERY_INFORMATION
+//   access right for the specified process" (its reference page). A copy run
+//   by a service or another user, or one run with administrator rights by a
+//   panel without them (mandatory integrity control keeps a medium-integrity
+//   process from opening a high-integrity one for anything but a limited
+//   query), fails with ERROR_ACCESS_DENIED; a process that has ended fails
+//   with ERROR_INVALID_PARAMETER, as OpenProcess does for an id that names no
+//   process. Wine answers the caller's own session for every id.
+// - WTSEnumerateProcessesW reports every process with its session without
+//   opening it; a process in another session (a service's, another user's)
+//   is reported there. It fails on Windows XP while the Terminal Services
+//   service is stopped; Wine always answers.
+// - OpenProcess for PROCESS_TERMINATE of a copy run with administrator rights,
+//   by a panel without them: ERROR_ACCESS_DENIED (the integrity level's
+//   no-write-up rule covers the right to terminate). Wine grants it.
+struct ReplayedProcess {
+  DWORD id = 0;
+  DWORD sessionError = 0;  // 0: ProcessIdToSessionId answers as the system does
+  enum class Told { AsTheSystemSays, InAnotherSession, NotAtAll } told = Told::AsTheSystemSays;
+  bool terminateRefused = false;
+};
+ReplayedProcess replayed;
+bool remoteDesktopServicesStopped = false;
+
 BOOL WINAPI ReplayedProcessIdToSessionId(DWORD id, DWORD* session) {
-  if (id == foreignProcessId) {
-    SetLastError(foreignProcessError);
+  if (id == replayed.id && replayed.sessionError != 0) {
+    SetLastError(replayed.sessionError);
     return FALSE;
   }
   return ProcessIdToSessionId(id, session);
+}
+
+ProcessSessions ReplayedSessionsOfAllProcesses() {
+  if (remoteDesktopServicesStopped) return std::nullopt;
+  ProcessSessions sessions = SessionsOfAllProcesses();
+  if (!sessions || replayed.id == 0) return sessions;
+  if (replayed.told == ReplayedProcess::Told::InAnotherSession) (*sessions)[replayed.id] += 1;
+  if (replayed.told == ReplayedProcess::Told::NotAtAll) sessions->erase(replayed.id);
+  return sessions;
+}
+
+HANDLE WINAPI ReplayedOpenProcess(DWORD access, BOOL inherit, DWORD id) {
+  if (id == replayed.id && replayed.terminateRefused && (access & PROCESS_TERMINATE) != 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  return OpenProcess(access, inherit, id);
+}
+
+// The replay of one process for the span of a test case.
+class ReplayScope {
+ public:
+  explicit ReplayScope(ReplayedProcess process, bool servicesStopped = false) {
+    replayed = process;
+    remoteDesktopServicesStopped = servicesStopped;
+  }
+  ~ReplayScope() {
+    replayed = {};
+    remoteDesktopServicesStopped = false;
+  }
+  ReplayScope(const ReplayScope&) = delete;
+  ReplayScope& operator=(const ReplayScope&) = delete;
+};
+
+// The launcher with every replayed call, and a short wait for a server that
+// the debugger leaves running.
+LauncherSystemQueries Replaying() {
+  return {.sessionsOfAllProcesses = &ReplayedSessionsOfAllProcesses,
+          .processIdToSessionId = &ReplayedProcessIdToSessionId,
+          .openProcess = &ReplayedOpenProcess,
+          .processEndWaitMilliseconds = 500};
 }
 
 // The stop of the processes of that image name, through the debugger's
@@ -118,6 +192,24 @@ TEST_F(Win32LauncherTest, StartsTheProgramHiddenOrMinimizedInTheCurrentFolder) {
   }
 }
 
+// Windows' CreateProcessW leaves the current folder out of its search for a
+// program named without a path while the environment variable
+// NoDefaultCurrentDirectoryInExePath is set (the reference pages of
+// CreateProcessW and NeedCurrentDirectoryForExePathW; Windows Server 2003
+// and Vista on). The server, which the operator keeps in the server folder
+// where the panel starts, is still found there; the panel's own folder comes
+// first, as in Windows' own order.
+TEST_F(Win32LauncherTest, TheCurrentFolderIsSearchedWhateverTheEnvironmentSays) {
+  EnvironmentScope noCurrentFolder(L"NoDefaultCurrentDirectoryInExePath", L"1");
+  const std::wstring name = UniqueName(L"QzInServerFolder");
+  CopyRecordingProgram(directory.path(), name + L".exe");
+  ASSERT_EQ(launcher.Launch(U16(name + L".exe"), ShowMode::Hide), std::nullopt);
+  auto record = WaitForRecord(directory.path(), name);
+  ASSERT_FALSE(record.empty());
+  EXPECT_TRUE(fs::equivalent(fs::u8path(record["path"]), directory.path() / (name + L".exe")));
+  EXPECT_EQ(fs::u8path(record["cmd"]).wstring(), name + L".exe");
+}
+
 TEST_F(Win32LauncherTest, AProgramThatCannotBeStartedIsAFailureNamingItAndWhy) {
   testing::WriteFileBytes(directory / "not-a-program.exe", "just text");
   const struct {
@@ -154,93 +246,186 @@ TEST_F(Win32LauncherTest, WithoutADebuggerTheStopEndsTheOneProcessOfThatName) {
   EXPECT_FALSE(bystander->EndsWithin(200ms));
 }
 
-// A copy of the server run by a service or by another user, which this user
-// may not open, is not the operator's: it is neither ended nor counted, and
-// the operator's own copy is ended. A copy that the system will not place in
-// a session for another reason may be the operator's: the stop says so and
-// ends nothing.
-TEST_F(Win32LauncherTest, WithoutADebuggerACopyThatThisUserMayNotOpenIsLeftAlone) {
+// How the stop without a debugger treats a second copy of the server's name
+// beside the operator's own, as Windows answers about it: a copy in another
+// session, or one that this user may not open where nobody tells its session
+// (XP with the Terminal Services service stopped), is not the operator's and
+// is neither ended nor counted; one that ended between the snapshot and the
+// question about its session does not count either. One whose session
+// cannot be told for another reason may be the operator's: the stop says so
+// and ends nothing.
+TEST_F(Win32LauncherTest, WithoutADebuggerOnlyTheCopiesOfThePanelsSessionCount) {
   if (DebuggerIsInstalled()) GTEST_SKIP() << "ntsd is installed here; the stop uses it";
-  Win32ProcessLauncher replaying{{&ReplayedProcessIdToSessionId}};
+  using Told = ReplayedProcess::Told;
   const struct {
-    DWORD refusal;
+    const char* what;
+    ReplayedProcess second;
+    bool servicesStopped;
     bool ownEnded;
     Outcome expected;
   } cases[] = {
-      {ERROR_ACCESS_DENIED, true, std::nullopt},
-      {ERROR_INVALID_HANDLE, false,
+      {"a copy in another session", {.sessionError = ERROR_ACCESS_DENIED, .told = Told::InAnotherSession},
+       false, true, std::nullopt},
+      {"a copy this user may not open, its session untold",
+       {.sessionError = ERROR_ACCESS_DENIED}, true, true, std::nullopt},
+      {"a copy that has just ended",
+       {.sessionError = ERROR_INVALID_PARAMETER, .told = Told::NotAtAll}, false, true, std::nullopt},
+      {"a copy whose session cannot be told", {.sessionError = ERROR_INVALID_HANDLE}, true, false,
        Failure{u"结束服务器程序", u"", u"无法确定同名的进程是否属于本会话"}},
   };
+  Win32ProcessLauncher replaying{Replaying()};
   for (const auto& c : cases) {
     const std::wstring name = UniqueName(L"QzShared") + L".exe";
     auto own = StartWaiting(directory / "own", name);
-    auto foreign = StartWaiting(directory / "foreign", name);
-    foreignProcessId = foreign->id();
-    foreignProcessError = c.refusal;
-    Outcome outcome = StopNamed(replaying, U16(name));
-    foreignProcessId = 0;
+    auto second = StartWaiting(directory / "second", name);
+    ReplayedProcess answers = c.second;
+    answers.id = second->id();
+    Outcome outcome;
+    {
+      ReplayScope replay(answers, c.servicesStopped);
+      outcome = StopNamed(replaying, U16(name));
+    }
     if (outcome) outcome->object.clear();
-    EXPECT_EQ(outcome, c.expected) << c.refusal;
-    EXPECT_EQ(own->EndsWithin(c.ownEnded ? 0ms : 300ms), c.ownEnded) << c.refusal;
-    EXPECT_FALSE(foreign->EndsWithin(0ms)) << c.refusal;
+    EXPECT_EQ(outcome, c.expected) << c.what;
+    EXPECT_EQ(own->EndsWithin(c.ownEnded ? 0ms : 300ms), c.ownEnded) << c.what;
+    EXPECT_FALSE(second->EndsWithin(0ms)) << c.what;
   }
 }
 
-// Windows' own programs are never taken from the current folder, the
-// server's, where anyone who may write there could leave one: a debugger
-// there is not run, and the stop ends the server itself.
-TEST_F(Win32LauncherTest, ADebuggerLeftInTheCurrentFolderIsNotRun) {
-  if (DebuggerIsInstalled()) GTEST_SKIP() << "ntsd is installed here; the stop uses it";
-  CopyRecordingProgram(directory.path(), L"ntsd.exe");
-  const std::wstring name = UniqueName(L"QzPlanted") + L".exe";
-  auto target = StartWaiting(directory / "target", name);
-
-  ASSERT_EQ(StopNamed(launcher, U16(name)), std::nullopt);
-  EXPECT_TRUE(target->EndsWithin(0ms));
-  EXPECT_FALSE(fs::exists(directory / "ntsd.record"));
+// A copy in the operator's own session that the panel may not end: started
+// with administrator rights (by a panel run as administrator, or from an
+// elevated console) while this panel has none, or run by another account in
+// the operator's session. Windows tells its session without opening it, and
+// refuses the panel the right to end it. The stop says so, whether it ends
+// the server itself or the debugger cannot attach, and leaves it running.
+TEST_F(Win32LauncherTest, ACopyThatThePanelMayNotEndIsAFailureThatSaysWhy) {
+  const fs::path tools = directory / "debugging tools";
+  fs::create_directories(tools);
+  CopyRecordingProgram(tools, L"ntsd.exe");
+  const Failure expected{u"结束服务器程序", u"",
+                         std::u16string(failure_text::kNoRightToEnd)};
+  Win32ProcessLauncher replaying{Replaying()};
+  for (const bool withDebugger : {false, true}) {
+    if (!withDebugger && DebuggerIsInstalled()) continue;
+    PathScope path(withDebugger ? tools.wstring() : L"C:\\no-such-folder");
+    const std::wstring name = UniqueName(L"QzElevated") + L".exe";
+    auto elevated = StartWaiting(directory / "elevated", name);
+    Outcome outcome;
+    {
+      ReplayScope replay({.id = elevated->id(),
+                          .sessionError = ERROR_ACCESS_DENIED,
+                          .terminateRefused = true});
+      outcome = StopNamed(replaying, U16(name));
+    }
+    ASSERT_TRUE(outcome.has_value()) << withDebugger;
+    outcome->object.clear();
+    EXPECT_EQ(*outcome, expected) << withDebugger;
+    EXPECT_FALSE(elevated->EndsWithin(0ms)) << withDebugger;
+  }
 }
 
-TEST_F(Win32LauncherTest, WithoutADebuggerTheStopEndsNothingWhenTheNameIsNotUnique) {
-  if (DebuggerIsInstalled()) GTEST_SKIP() << "ntsd is installed here; the stop uses it";
-  const std::wstring name = UniqueName(L"QzTwin") + L".exe";
-  auto first = StartWaiting(directory / "first", name);
-  auto second = StartWaiting(directory / "second", name);
-  EXPECT_EQ(ProcessesInThisSessionNamed(U16(name)).size(), 2u);
+// Several copies in the operator's session: the panel cannot tell which one
+// the operator means, ends none, and says how many run.
+TEST_F(Win32LauncherTest, SeveralCopiesInThePanelsSessionAreSaidAndNoneIsEnded) {
+  const fs::path tools = directory / "debugging tools";
+  fs::create_directories(tools);
+  CopyRecordingProgram(tools, L"ntsd.exe");
+  for (const bool withDebugger : {false, true}) {
+    if (!withDebugger && DebuggerIsInstalled()) continue;
+    PathScope path(withDebugger ? tools.wstring() : L"C:\\no-such-folder");
+    const std::wstring name = UniqueName(L"QzTwin") + L".exe";
+    auto first = StartWaiting(directory / "first", name);
+    auto second = StartWaiting(directory / "second", name);
+    EXPECT_EQ(ProcessesInThisSessionNamed(U16(name)).size(), 2u);
 
-  ASSERT_EQ(StopNamed(launcher, U16(name)), std::nullopt);
-  EXPECT_FALSE(first->EndsWithin(500ms));
-  EXPECT_FALSE(second->EndsWithin(0ms));
-
+    const Outcome outcome = StopNamed(launcher, U16(name));
+    ASSERT_TRUE(outcome.has_value()) << withDebugger;
+    EXPECT_EQ(*outcome, (Failure{u"结束服务器程序", U16(name), failure_text::SeveralRunning(2)}))
+        << withDebugger;
+    EXPECT_FALSE(first->EndsWithin(0ms)) << withDebugger;
+    EXPECT_FALSE(second->EndsWithin(0ms)) << withDebugger;
+  }
   // None of that name: nothing to end, and no failure either.
   EXPECT_EQ(StopNamed(launcher, U16(UniqueName(L"QzNobody")) + u".exe"), std::nullopt);
 }
 
-TEST_F(Win32LauncherTest, APresentDebuggerIsStartedWithTheStopCommandLineAsItStands) {
+// Windows' own programs are never taken from the current folder, the
+// server's, where anyone who may write there could leave one: a debugger
+// there is not run, and the stop ends the server itself. The current folder
+// is known by its identity, not its name: reached through its 8.3 name while
+// PATH names it in full, it is still left out.
+TEST_F(Win32LauncherTest, ADebuggerLeftInTheCurrentFolderIsNotRun) {
+  if (DebuggerIsInstalled()) GTEST_SKIP() << "ntsd is installed here; the stop uses it";
+  const fs::path planted = directory / "a server folder with a long name";
+  fs::create_directories(planted);
+  CopyRecordingProgram(planted, L"ntsd.exe");
+  wchar_t shortName[MAX_PATH];
+  const DWORD shortLength = GetShortPathNameW(planted.c_str(), shortName, MAX_PATH);
+  ASSERT_GT(shortLength, 0u);
+  ASSERT_NE(std::wstring(shortName, shortLength), planted.wstring());
+  const struct {
+    const char* what;
+    std::wstring currentFolder;
+    std::wstring path;
+  } cases[] = {
+      {"the same name", planted.wstring(), L"C:\\no-such-folder"},
+      {"its 8.3 name, PATH naming it in full", std::wstring(shortName, shortLength),
+       planted.wstring()},
+  };
+  for (const auto& c : cases) {
+    CurrentDirectoryScope inPlanted{fs::path(c.currentFolder)};
+    PathScope path(c.path);
+    const std::wstring name = UniqueName(L"QzPlanted") + L".exe";
+    auto target = StartWaiting(directory / "target", name);
+
+    ASSERT_EQ(StopNamed(launcher, U16(name)), std::nullopt) << c.what;
+    EXPECT_TRUE(target->EndsWithin(0ms)) << c.what;
+    EXPECT_FALSE(fs::exists(planted / "ntsd.record")) << c.what;
+  }
+}
+
+// A debugger that is there is started with the stop's command line as it
+// stands; the stop then waits until no copy of the server is left in the
+// panel's session. One that the debugger left running is a failure.
+TEST_F(Win32LauncherTest, APresentDebuggerIsStartedAndTheServerMustHaveGone) {
   // A recording debugger in a folder on PATH, named in full there as Windows
   // reads PATH.
   const fs::path tools = directory / "debugging tools";
   fs::create_directories(tools);
   CopyRecordingProgram(tools, L"ntsd.exe");
   PathScope path(L"\"" + tools.wstring() + L"\";C:\\no-such-folder");
-  const std::wstring name = UniqueName(L"QzDebugged") + L".exe";
-  auto target = StartWaiting(directory / "target", name);
+  Win32ProcessLauncher replaying{Replaying()};
+  for (const bool debuggerEndsIt : {true, false}) {
+    EnvironmentScope ends(L"QUENZART_DEBUGGER_ENDS_IT", debuggerEndsIt ? L"1" : nullptr);
+    const std::wstring name = UniqueName(L"QzDebugged") + L".exe";
+    auto target = StartWaiting(directory / "target", name);
 
-  const std::wstring commandLine = L"ntsd -noshell -c q -pn " + name;
-  ASSERT_EQ(launcher.Stop({U16(commandLine), U16(name)}), std::nullopt);
-  auto record = WaitForRecord(directory.path(), L"ntsd");
-  ASSERT_FALSE(record.empty());
-  EXPECT_TRUE(fs::equivalent(fs::u8path(record["path"]), tools / "ntsd.exe"));
-  EXPECT_EQ(fs::u8path(record["cmd"]).wstring(), commandLine);
-  EXPECT_EQ(record["show"], "0");
-  // Ending the server is the debugger's business then, not the launcher's.
-  EXPECT_FALSE(target->EndsWithin(500ms));
+    const std::wstring commandLine = L"ntsd -noshell -c q -pn " + name;
+    const Outcome outcome = replaying.Stop({U16(commandLine), U16(name)});
+    // Written where the panel starts its programs: its current folder.
+    auto record = WaitForRecord(directory.path(), L"ntsd");
+    ASSERT_FALSE(record.empty());
+    fs::remove(directory / "ntsd.record");
+    EXPECT_TRUE(fs::equivalent(fs::u8path(record["path"]), tools / "ntsd.exe"));
+    EXPECT_EQ(fs::u8path(record["cmd"]).wstring(), commandLine);
+    EXPECT_EQ(record["show"], "0");
+    if (debuggerEndsIt) {
+      EXPECT_EQ(outcome, std::nullopt);
+      EXPECT_TRUE(target->EndsWithin(0ms));
+    } else {
+      EXPECT_EQ(outcome, (Failure{u"结束服务器程序", U16(name),
+                                  std::u16string(failure_text::kStillRunning)}));
+      EXPECT_FALSE(target->EndsWithin(0ms));
+    }
+  }
 }
 
 // Which process the stop ends, from a snapshot: only the panel's session
 // counts, where a service, another user or a remote desktop connection may
-// run a copy of the server too. A copy that this user may not open is not
-// the operator's; one whose session cannot be told for another reason stops
-// the stop, since it may be the operator's.
+// run a copy of the server too. A copy that this user may not open, and whose
+// session nobody told, is not the operator's, nor one that has ended; one
+// whose session cannot be told for another reason stops the stop, since it
+// may be the operator's. Several of the panel's session are said, not ended.
 TEST(StopChoiceTest, OnlyTheOneOfThePanelsSessionIsEnded) {
   constexpr std::uint32_t kPanel = 10;
   constexpr std::uint32_t kOwn = 1;
@@ -258,7 +443,10 @@ TEST(StopChoiceTest, OnlyTheOneOfThePanelsSessionIsEnded) {
       {"one", {panel, entry(20, u"QuenzartSrv.EXE", kOwn)}, ProcessToEnd{20}},
       {"two here",
        {entry(20, u"quenzartsrv.exe", kOwn), entry(21, u"quenzartsrv.exe", kOwn)},
-       NoProcessToEnd{}},
+       SeveralToEnd{2}},
+      {"two here, one of them ended meanwhile",
+       {entry(20, u"quenzartsrv.exe", ProcessGone{}), entry(21, u"quenzartsrv.exe", kOwn)},
+       ProcessToEnd{21}},
       {"one here, one a service's",
        {entry(20, u"quenzartsrv.exe", kService), entry(21, u"quenzartsrv.exe", kOwn)},
        ProcessToEnd{21}},
@@ -286,6 +474,9 @@ TEST(StopChoiceTest, OnlyTheOneOfThePanelsSessionIsEnded) {
     }
     if (const auto* unknown = std::get_if<SessionUnknown>(&choice)) {
       EXPECT_EQ(unknown->id, std::get<SessionUnknown>(c.expected).id) << c.what;
+    }
+    if (const auto* several = std::get_if<SeveralToEnd>(&choice)) {
+      EXPECT_EQ(several->count, std::get<SeveralToEnd>(c.expected).count) << c.what;
     }
   }
 }
