@@ -28,7 +28,11 @@ target_link_options(quenzart_planted_library PRIVATE -static)
 quenzart_add_gtest(win32_dll_search_tests
   SOURCES platform/win32/dll_search_win32_test.cpp support/test_support_win32.cpp
   LIBRARIES quenzart_platform_win32 quenzart_test_support)
-add_dependencies(win32_dll_search_tests quenzart_planted_library)
+# The machine's address looked up as the panel does it, by a program that
+# the test copies beside a planted ws2_32.dll.
+add_executable(winsock_probe platform/win32/winsock_probe_win32.cpp)
+target_link_libraries(winsock_probe PRIVATE quenzart_platform_win32)
+add_dependencies(win32_dll_search_tests quenzart_planted_library winsock_probe)
 
 # The windows: the Win32 windows driven in-process over recording fakes. They look at the
 # focus and the active window, which another test process showing windows on
@@ -121,6 +125,7 @@ function(quenzart_add_import_test)
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DCOMPILER=${CMAKE_CXX_COMPILER}
             -DFLOOR=${QUENZART_WINDOWS_FLOOR}
             -DWINDOWS_DLLS=${PROJECT_SOURCE_DIR}/packaging/windows/windows-dlls.txt
+            -DSYSTEM_FOLDER_DLLS=${PROJECT_SOURCE_DIR}/packaging/windows/system-folder-dlls.txt
             -DMSVCRT_NAMES=${CMAKE_CURRENT_FUNCTION_LIST_DIR}/app/win32/msvcrt-names.txt
             -DWORK=${CMAKE_CURRENT_BINARY_DIR}/import-check
             "-DPROGRAMS=${programs}" "-DSHIPPED=${shipped}"

@@ -5,6 +5,15 @@
 #   Test programs may also import the C runtime's API sets (api-ms-win-*),
 #   which Windows has from Windows 10 on (7 with the Universal CRT update);
 #   a program that ships may not;
+# - every program that ships imports only DLLs that the oldest Windows takes
+#   from its system folder whatever lies beside the program
+#   (SYSTEM_FOLDER_DLLS names them): any other would be loaded from the
+#   program's own folder first, before the program could say otherwise;
+# - every program that ships is marked as aware of Remote Desktop Session
+#   Hosts (IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE, linked with
+#   -Wl,--tsaware): without it such a host gives the program a Windows folder
+#   of the user's own from GetWindowsDirectoryW, where it would look for
+#   Windows' programs;
 # - every program that ships asks in its PE header for a subsystem version no
 #   newer than FLOOR (0x0501: 5.01): Windows refuses to load a program that
 #   asks for a newer one than its own;
@@ -16,10 +25,11 @@
 #   which were looked at one by one. A new one fails the check until someone
 #   has looked at it too.
 #   cmake -DOBJDUMP=... -DCOMPILER=... -DFLOOR=0x0501 -DWINDOWS_DLLS=windows-dlls.txt
-#         -DMSVCRT_NAMES=msvcrt-names.txt -DWORK=dir -DPROGRAMS=a.exe;b.exe
+#         -DSYSTEM_FOLDER_DLLS=system-folder-dlls.txt -DMSVCRT_NAMES=msvcrt-names.txt -DWORK=dir -DPROGRAMS=a.exe;b.exe
 #         -DSHIPPED=a.exe -P check_imports.cmake
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS ${WINDOWS_DLLS} windows_dlls REGEX "^[^#]")
+file(STRINGS ${SYSTEM_FOLDER_DLLS} system_folder_dlls REGEX "^[^#]")
 file(STRINGS ${MSVCRT_NAMES} msvcrt_names REGEX "^[^#]")
 
 # The imports of a program as "dll:function" entries, DLL names in small
@@ -61,7 +71,11 @@ foreach(program IN LISTS all_programs)
   list(TRANSFORM entries REPLACE ":.*" "" OUTPUT_VARIABLE dlls)
   list(REMOVE_DUPLICATES dlls)
   foreach(dll IN LISTS dlls)
-    if(dll IN_LIST windows_dlls)
+    if(program IN_LIST SHIPPED AND NOT dll IN_LIST system_folder_dlls)
+      string(APPEND problems "${program}: imports ${dll}, which Windows XP may load from the "
+        "program's own folder: load it from the system folder when it is needed "
+        "(LoadSystemLibrary), or see ${SYSTEM_FOLDER_DLLS}\n")
+    elseif(dll IN_LIST windows_dlls)
       continue()
     elseif(dll MATCHES "^api-ms-win-" AND NOT program IN_LIST SHIPPED)
       continue()
@@ -93,6 +107,15 @@ foreach(program IN LISTS SHIPPED)
     continue()
   endif()
   set(minor ${CMAKE_MATCH_1})
+  if(NOT dump MATCHES "DllCharacteristics[ \t]+([0-9a-fA-F]+)")
+    string(APPEND problems "${program}: objdump shows no DllCharacteristics\n")
+    continue()
+  endif()
+  math(EXPR terminal_server_aware "0x${CMAKE_MATCH_1} & 0x8000")
+  if(terminal_server_aware EQUAL 0)
+    string(APPEND problems "${program}: not marked as aware of Remote Desktop Session Hosts, "
+      "which then give it a Windows folder of the user's own: link it with -Wl,--tsaware\n")
+  endif()
   math(EXPR version "${major} * 256 + ${minor}")
   if(version GREATER FLOOR)
     string(APPEND problems "${program}: its header asks for Windows ${major}.${minor}, newer than "
@@ -169,4 +192,5 @@ endif()
 list(LENGTH PROGRAMS count)
 list(LENGTH functions dated)
 message(STATUS "${count} programs import only Windows' own DLLs; the shipped ones import "
-               "${dated} functions, all of Windows ${FLOOR}, and ask for no newer subsystem")
+               "only DLLs taken from the system folder, ${dated} functions, all of Windows "
+               "${FLOOR}, ask for no newer subsystem and are aware of Remote Desktop hosts")
