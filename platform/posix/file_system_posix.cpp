@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <string_view>
 
+#include "platform/leftover_files.h"
 #include "platform/posix/error_text_posix.h"
 #include "platform/utf.h"
 
@@ -54,13 +56,23 @@ pid_t WriterOf(std::string_view rest) {
   return static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
 }
 
+// Whether a file's last change is at least kLeftoverAge before now, both by
+// the clock of the folder that holds them.
+bool OldEnough(const timespec& changed, const timespec& now) {
+  const auto age = std::chrono::seconds(now.tv_sec - changed.tv_sec) +
+                   std::chrono::nanoseconds(now.tv_nsec - changed.tv_nsec);
+  return age >= kLeftoverAge;
+}
+
 // A panel ended before it could rename or remove its new file (killed, or the
 // machine lost power) leaves that file behind. The files of this target whose
-// writer no longer runs are removed, so that they do not pile up; those of a
-// panel still running in the folder, which may be about to rename its file,
-// are left alone. A process that cannot be signalled for want of permission
-// still runs.
-void RemoveLeftoversOf(const std::string& target) {
+// writer no longer runs and which are old enough (see kLeftoverAge) are
+// removed, so that they do not pile up; those of a panel still running in the
+// folder, which may be about to rename its file, are left alone, and so are
+// fresh ones, which a panel elsewhere may be writing. A process that cannot be
+// signalled for want of permission still runs. now is the time stamp of the
+// new file just made beside them.
+void RemoveLeftoversOf(const std::string& target, const timespec& now) {
   DIR* directory = opendir(DirectoryOf(target).c_str());
   if (directory == nullptr) return;
   const std::string prefix = TemporaryPrefixFor(BaseOf(target));
@@ -70,6 +82,11 @@ void RemoveLeftoversOf(const std::string& target) {
     const pid_t writer = WriterOf(name.substr(prefix.size()));
     if (writer <= 0 || writer == getpid()) continue;
     if (kill(writer, 0) == 0 || errno != ESRCH) continue;
+    struct stat leftover {};
+    if (fstatat(dirfd(directory), entry->d_name, &leftover, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !OldEnough(leftover.st_mtim, now)) {
+      continue;
+    }
     unlinkat(dirfd(directory), entry->d_name, 0);
   }
   closedir(directory);
@@ -147,13 +164,14 @@ Result<std::unique_ptr<TextFile>> PosixFileSystem::CreateTextFile(std::u16string
   // Only the rename would find a folder in the way; say so before writing.
   struct stat existing {};
   if (lstat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return failed(EISDIR);
-  RemoveLeftoversOf(target);
 
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string temporary = TemporaryNameFor(target);
     const int fd =
         open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0) {
+      struct stat made {};
+      if (fstat(fd, &made) == 0) RemoveLeftoversOf(target, made.st_mtim);
       return std::unique_ptr<TextFile>(std::make_unique<PosixTextFile>(
           fd, std::move(temporary), target, std::u16string(name), codec_));
     }

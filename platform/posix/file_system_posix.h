@@ -10,8 +10,9 @@ namespace quenzart {
 //
 // The new file's name carries the id of the process that writes it. Creating
 // a file removes the new files of its name that a process no longer running
-// left behind (a panel killed while writing), so that none pile up; those of
-// another panel still writing in the folder are left to it.
+// left behind (a panel killed while writing) once they are old enough (see
+// kLeftoverAge), so that none pile up; those of another panel still writing
+// in the folder, here or on another machine, are left to it.
 class PosixFileSystem final : public FileSystem {
  public:
   explicit PosixFileSystem(const AnsiCodec& codec) : codec_(codec) {}

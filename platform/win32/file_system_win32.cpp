@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
+#include "platform/leftover_files.h"
 #include "platform/win32/codec_win32.h"
 #include "platform/win32/error_text_win32.h"
 
@@ -76,13 +78,27 @@ bool ProcessEnded(DWORD id) {
   return ended;
 }
 
+std::uint64_t Ticks(const FILETIME& time) {
+  return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+}
+
+// Whether a file last written then is at least kLeftoverAge older than now,
+// both by the clock of the folder that holds them (FILETIME counts 100 ns).
+bool OldEnough(const FILETIME& written, const FILETIME& now) {
+  constexpr std::uint64_t kTicksPerSecond = 10'000'000;
+  const std::uint64_t age = std::chrono::seconds(kLeftoverAge).count() * kTicksPerSecond;
+  return Ticks(now) >= Ticks(written) && Ticks(now) - Ticks(written) >= age;
+}
+
 // A panel ended before it could move or delete its new file (ended from the
 // task manager, or the machine lost power) leaves that file behind. The new
-// files in the target's folder whose writer has ended are deleted, so that
-// they do not pile up. Those of a panel still running in the folder, which
-// may be about to move its file, are left to it; a file that another program
-// holds open stays until the next time.
-void RemoveLeftoversBeside(const std::wstring& target) {
+// files in the target's folder whose writer has ended and which are old
+// enough (see kLeftoverAge) are deleted, so that they do not pile up. Those
+// of a panel still running in the folder, which may be about to move its
+// file, are left to it, and so are fresh ones, which a panel on another
+// machine may be writing; a file that another program holds open stays until
+// the next time. now is the time stamp of the new file just made beside them.
+void RemoveLeftoversBeside(const std::wstring& target, const FILETIME& now) {
   const std::wstring folder = target.substr(0, BaseStartOf(target));
   const std::wstring pattern = folder + std::wstring(kTemporaryFilePrefix) + L"*";
   WIN32_FIND_DATAW found{};
@@ -92,6 +108,7 @@ void RemoveLeftoversBeside(const std::wstring& target) {
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
     const DWORD writer = WriterOf(found.cFileName);
     if (writer == 0 || writer == GetCurrentProcessId() || !ProcessEnded(writer)) continue;
+    if (!OldEnough(found.ftLastWriteTime, now)) continue;
     DeleteFileW((folder + found.cFileName).c_str());
   } while (FindNextFileW(search, &found));
   FindClose(search);
@@ -217,13 +234,16 @@ Result<std::unique_ptr<TextFile>> Win32FileSystem::CreateTextFile(std::u16string
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return failed(ERROR_DIRECTORY);
   }
-  RemoveLeftoversBeside(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::wstring temporary = TemporaryNameFor(target);
     // No sharing: nobody reads the text before it is complete.
     const HANDLE handle = calls_.createFile(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
                                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
+      FILETIME made{};
+      if (GetFileTime(handle, nullptr, nullptr, &made)) {
+        RemoveLeftoversBeside(target, made);
+      }
       return std::unique_ptr<TextFile>(std::make_unique<Win32TextFile>(
           handle, std::move(temporary), target, std::u16string(name), codec_, calls_));
     }

@@ -26,8 +26,9 @@ struct FileNamingCalls {
 // as the panel's own. Where the name has room (the settings files' names
 // have), its digits carry the id of the process that writes it: creating a
 // file deletes the new files beside it whose writer has ended (a panel ended
-// while writing), so that none pile up, and leaves those of a panel still
-// running in the folder to it.
+// while writing) once they are old enough (see kLeftoverAge), so that none
+// pile up, and leaves those of a panel still running in the folder, here or
+// on another machine, to it.
 class Win32FileSystem final : public FileSystem {
  public:
   using NamingCalls = FileNamingCalls;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/leftover_files.h"
 #include "tests/app/clicking_panel.h"
 
 namespace quenzart::testing {
@@ -81,6 +82,14 @@ std::vector<std::string> PanelFolder::Leftovers() const {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+void PanelFolder::AgeLeftovers() const {
+  const auto then = fs::file_time_type::clock::now() - kLeftoverAge - std::chrono::minutes(1);
+  for (const std::string& name : Leftovers()) {
+    std::error_code gone;  // a panel still running may have renamed it
+    fs::last_write_time(work / name, then, gone);
+  }
 }
 
 }  // namespace quenzart::testing

@@ -36,6 +36,9 @@ class PanelFolder {
   // The new files that replace settings files (".NAME.new-..." on POSIX,
   // "~qz..." on Windows), sorted.
   std::vector<std::string> Leftovers() const;
+  // Dates those new files back by more than the age at which the next Start
+  // removes the ones whose writer has ended, as if that long had passed.
+  void AgeLeftovers() const;
 
   TemporaryDirectory directory;
   std::filesystem::path work = directory / "work";

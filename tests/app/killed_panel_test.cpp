@@ -53,6 +53,9 @@ TEST(KilledPanelTest, FilesStayWholeTheNextPanelRestoresAndLeftoversDoNotPileUp)
     if (starts > 0) {
       EXPECT_LE(folder.Leftovers().size(), 2u);
     }
+    // The next Start removes only leftovers that are old enough: as if that
+    // long passed before it.
+    folder.AgeLeftovers();
   }
 
   // The next panel restores, starts, and leaves nothing behind.

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "platform/posix/codec_posix.h"
@@ -92,23 +93,40 @@ pid_t EndedProcessId() {
 
 // A panel killed while writing leaves its new file behind. The next file
 // written to that name removes the new files of that name whose writer has
-// ended; those of a running process, of other names and of other forms stay.
-TEST_F(PosixFileSystemTest, NewFilesOfEndedWritersAreRemovedByTheNextFileOfTheirName) {
+// ended and which are ten minutes old by their own time stamps; fresh ones,
+// which a panel on another machine sharing the folder may be writing under
+// an id that names nothing here, those of a running process, of other names
+// and of other forms stay.
+TEST_F(PosixFileSystemTest, OldNewFilesOfEndedWritersAreRemovedByTheNextFileOfTheirName) {
   const std::string ended = std::to_string(EndedProcessId());
   const std::string running = std::to_string(getppid());
   const std::string own = std::to_string(getpid());
   struct Case {
     std::string name;
+    std::chrono::minutes age;
     bool removed;
   };
+  using std::chrono::minutes;
   const std::vector<Case> cases = {
-      {".f.txt.new-" + ended + "-0", true},      {".f.txt.new-" + ended + "-17", true},
-      {".f.txt.new-" + running + "-0", false},   {".f.txt.new-" + own + "-999", false},
-      {".g.txt.new-" + ended + "-0", false},     {".f.txt.new-" + ended, false},
-      {".f.txt.new-" + ended + "-", false},      {".f.txt.new-x" + ended + "-0", false},
-      {".f.txt.new-" + ended + "-0.bak", false}, {"f.txt.new-" + ended + "-0", false},
+      {".f.txt.new-" + ended + "-0", minutes(11), true},
+      {".f.txt.new-" + ended + "-17", minutes(60 * 24), true},
+      {".f.txt.new-" + ended + "-18", minutes(0), false},
+      {".f.txt.new-" + ended + "-19", minutes(9), false},
+      {".f.txt.new-" + ended + "-20", minutes(-30), false},
+      {".f.txt.new-" + running + "-0", minutes(11), false},
+      {".f.txt.new-" + own + "-999", minutes(11), false},
+      {".g.txt.new-" + ended + "-0", minutes(11), false},
+      {".f.txt.new-" + ended, minutes(11), false},
+      {".f.txt.new-" + ended + "-", minutes(11), false},
+      {".f.txt.new-x" + ended + "-0", minutes(11), false},
+      {".f.txt.new-" + ended + "-0.bak", minutes(11), false},
+      {"f.txt.new-" + ended + "-0", minutes(11), false},
   };
-  for (const Case& leftover : cases) WriteFileBytes(leftover.name, "left");
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const Case& leftover : cases) {
+    WriteFileBytes(leftover.name, "left");
+    std::filesystem::last_write_time(leftover.name, now - leftover.age);
+  }
 
   auto file = files.CreateTextFile(u"f.txt");
   ASSERT_TRUE(file.ok());
@@ -117,7 +135,8 @@ TEST_F(PosixFileSystemTest, NewFilesOfEndedWritersAreRemovedByTheNextFileOfTheir
 
   EXPECT_EQ(ReadFileBytes("f.txt"), "new");
   for (const Case& leftover : cases) {
-    EXPECT_EQ(std::filesystem::exists(leftover.name), !leftover.removed) << leftover.name;
+    EXPECT_EQ(std::filesystem::exists(leftover.name), !leftover.removed)
+        << leftover.name << ", " << leftover.age.count() << " minutes old";
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -134,11 +135,13 @@ std::wstring NewFileNameOf(DWORD writer, unsigned count) {
 }
 
 // A panel ended while writing leaves its new file behind. The next file
-// written deletes those beside it whose writer has ended or is not there;
-// those of a running process (another panel, which may be about to move its
-// file), of this process, held open by another program, or of a name too
-// short to say its writer stay, and nothing fails for them.
-TEST_F(Win32FilesTest, NewFilesOfEndedWritersAreDeletedByTheNextFileWritten) {
+// written deletes those beside it whose writer has ended or is not there and
+// which are ten minutes old by their own time stamps; fresh ones (a panel on
+// another machine sharing the folder may be writing one under an id that
+// names nothing here), those of a running process (another panel, which may
+// be about to move its file), of this process, held open by another program,
+// or of a name too short to say its writer stay, and nothing fails for them.
+TEST_F(Win32FilesTest, OldNewFilesOfEndedWritersAreDeletedByTheNextFileWritten) {
   const fs::path elsewhere = directory / "holders";
   fs::create_directory(elsewhere);
   WriteFileBytes(elsewhere / "held", "");
@@ -150,22 +153,32 @@ TEST_F(Win32FilesTest, NewFilesOfEndedWritersAreDeletedByTheNextFileWritten) {
   const DWORD none = 0xFFFFFFF0;
   struct Case {
     std::wstring name;
+    std::chrono::minutes age;
     bool deleted;
   };
+  using std::chrono::minutes;
   const std::vector<Case> cases = {
-      {NewFileNameOf(ended->id(), 0), true},
-      {NewFileNameOf(ended->id(), 0xBEEF), true},
-      {NewFileNameOf(none, 1), true},
-      {NewFileNameOf(running->id(), 0), false},
-      {NewFileNameOf(GetCurrentProcessId(), 0x7777), false},
-      {NewFileNameOf(none, 2) + L"0", false},
-      {NewFileNameOf(none, 3).substr(0, 10), false},
-      {L"~qz" + std::wstring(L"fffffff0000g"), false},
-      {L"~QZfffffff00004", false},
+      {NewFileNameOf(ended->id(), 0), minutes(11), true},
+      {NewFileNameOf(ended->id(), 0xBEEF), minutes(60 * 24), true},
+      {NewFileNameOf(none, 1), minutes(11), true},
+      {NewFileNameOf(none, 6), minutes(0), false},
+      {NewFileNameOf(none, 7), minutes(9), false},
+      {NewFileNameOf(none, 8), minutes(-30), false},
+      {NewFileNameOf(running->id(), 0), minutes(11), false},
+      {NewFileNameOf(GetCurrentProcessId(), 0x7777), minutes(11), false},
+      {NewFileNameOf(none, 2) + L"0", minutes(11), false},
+      {NewFileNameOf(none, 3).substr(0, 10), minutes(11), false},
+      {L"~qz" + std::wstring(L"fffffff0000g"), minutes(11), false},
+      {L"~QZfffffff00004", minutes(11), false},
   };
-  for (const Case& leftover : cases) WriteFileBytes(directory.path() / leftover.name, "left");
+  const auto now = fs::file_time_type::clock::now();
+  for (const Case& leftover : cases) {
+    WriteFileBytes(directory.path() / leftover.name, "left");
+    fs::last_write_time(directory.path() / leftover.name, now - leftover.age);
+  }
   const std::wstring heldOpen = NewFileNameOf(none, 5);
   WriteFileBytes(directory.path() / heldOpen, "left");
+  fs::last_write_time(directory.path() / heldOpen, now - minutes(11));
   auto holder = HoldFile(elsewhere, directory.path() / heldOpen, 30s);
 
   ASSERT_EQ(Save(u"quenzartsrv.ini", {u"new"}), std::nullopt);
@@ -173,7 +186,7 @@ TEST_F(Win32FilesTest, NewFilesOfEndedWritersAreDeletedByTheNextFileWritten) {
   EXPECT_EQ(ReadFileBytes(directory / "quenzartsrv.ini"), "new");
   for (const Case& leftover : cases) {
     EXPECT_EQ(fs::exists(directory.path() / leftover.name), !leftover.deleted)
-        << fs::path(leftover.name).string();
+        << fs::path(leftover.name).string() << ", " << leftover.age.count() << " minutes old";
   }
   EXPECT_TRUE(fs::exists(directory.path() / heldOpen));
 }
