@@ -60,10 +60,18 @@ long long NowMilliseconds() {
 
 }  // namespace
 
-int SpawnDetached(const std::string& path, const std::vector<std::string>& arguments) {
+int SpawnDetached(const std::string& path, const std::vector<std::string>& arguments,
+                  const std::vector<std::string>* environment) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  // Made before the fork: only async-signal-safe calls may follow it.
+  std::vector<char*> envp;
+  if (environment != nullptr) {
+    for (const std::string& entry : *environment) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+  }
+  char** const childEnvironment = environment != nullptr ? envp.data() : environ;
 
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return errno;
@@ -86,7 +94,7 @@ int SpawnDetached(const std::string& path, const std::vector<std::string>& argum
       dup2(devNull, STDOUT_FILENO);
       dup2(devNull, STDERR_FILENO);
       CloseDescriptorsExcept(report[1]);
-      execve(path.c_str(), argv.data(), environ);
+      execve(path.c_str(), argv.data(), childEnvironment);
       const int error = errno;
       (void)!write(report[1], &error, sizeof error);
       _exit(127);

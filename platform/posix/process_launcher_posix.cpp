@@ -1,5 +1,7 @@
 #include "platform/posix/process_launcher_posix.h"
 
+#include <unistd.h>
+
 #include "platform/ascii.h"
 #include "platform/command_line.h"
 #include "platform/failure_texts.h"
@@ -10,6 +12,8 @@
 #include "platform/posix/program_search_posix.h"
 #include "platform/posix/windows_program_posix.h"
 #include "platform/utf.h"
+
+extern char** environ;
 
 namespace quenzart {
 namespace {
@@ -28,7 +32,9 @@ bool IsExplorer(const std::u16string& program) {
 }  // namespace
 
 PosixProcessLauncher::PosixProcessLauncher()
-    : PosixProcessLauncher(Options{RunningProgramDirectory()}) {}
+    : PosixProcessLauncher(
+          Options{.programDirectory = RunningProgramDirectory(),
+                  .chineseLocaleFolder = ChineseLocaleFolderBeside(RunningProgramDirectory())}) {}
 
 PosixProcessLauncher::PosixProcessLauncher(Options options) : options_(std::move(options)) {}
 
@@ -81,7 +87,17 @@ Outcome PosixProcessLauncher::StartUnderWine(const std::u16string& program, cons
   if (wine->error != 0) return StartFailure(FromUtf8(wine->path), ReasonFromErrno(wine->error));
   std::vector<std::string> argv{wine->path, path};
   for (const std::u16string& argument : arguments) argv.push_back(ToUtf8(argument));
-  if (const int error = SpawnDetached(wine->path, argv)) {
+  // The server reads the files that the panel writes in code page 936 in
+  // its ANSI code page, which Wine takes from the locale.
+  const std::string& localeFolder = options_.chineseLocaleFolder;
+  const bool folderHoldsLocale =
+      !localeFolder.empty() &&
+      access((localeFolder + "/" + std::string(kChineseLocale) + "/LC_CTYPE").c_str(), R_OK) == 0;
+  std::vector<std::string> panelEnvironment;
+  for (char** entry = environ; *entry != nullptr; ++entry) panelEnvironment.emplace_back(*entry);
+  const std::vector<std::string> environment = WindowsProgramEnvironment(
+      panelEnvironment, ChineseLocaleAvailable(), folderHoldsLocale ? localeFolder : "");
+  if (const int error = SpawnDetached(wine->path, argv, &environment)) {
     return StartFailure(FromUtf8(wine->path), ReasonFromErrno(error));
   }
   return std::nullopt;

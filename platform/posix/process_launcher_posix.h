@@ -13,7 +13,8 @@ namespace quenzart {
 // - "explorer.exe URL" hands URL, exactly as it stands, to xdg-open.
 // - Anything else starts its program detached, found as Windows finds a
 //   program named without a path. A Windows program file is started by
-//   "wine" from PATH, the file as its argument, detached the same way.
+//   "wine" from PATH, the file as its argument, detached the same way, in
+//   the locale that gives it code page 936 (see WindowsProgramEnvironment).
 // The stop has no debugger here: the operator's processes are this user's,
 // and the one of the image name is ended (see EndTheProcessNamed).
 class PosixProcessLauncher final : public ProcessLauncher {
@@ -23,9 +24,13 @@ class PosixProcessLauncher final : public ProcessLauncher {
     // panel's own directory.
     std::string programDirectory;
     std::chrono::milliseconds stopGrace{3000};
+    // The panel's own zh_CN.UTF-8 locale for Windows programs under Wine
+    // (see WindowsProgramEnvironment); none when empty.
+    std::string chineseLocaleFolder{};
   };
 
-  // The running program's directory, the default grace.
+  // The running program's directory, the default grace, the locale beside
+  // the program.
   PosixProcessLauncher();
   explicit PosixProcessLauncher(Options options);
 

@@ -1,6 +1,7 @@
 #include "platform/posix/windows_program_posix.h"
 
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,10 +9,39 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace quenzart {
 namespace {
+
+// The locale categories besides the character types, which LC_ALL overrides.
+constexpr std::string_view kOtherCategories[] = {
+    "LC_COLLATE", "LC_MESSAGES", "LC_MONETARY",  "LC_NUMERIC",     "LC_TIME",          "LC_ADDRESS",
+    "LC_NAME",    "LC_PAPER",    "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"};
+
+std::string_view NameOf(std::string_view entry) {
+  return entry.substr(0, entry.find('='));
+}
+
+std::optional<std::string> ValueOf(const std::vector<std::string>& environment,
+                                   std::string_view name) {
+  for (const std::string& entry : environment) {
+    if (NameOf(entry) == name && entry.size() > name.size()) return entry.substr(name.size() + 1);
+  }
+  return std::nullopt;
+}
+
+void Unset(std::vector<std::string>& environment, std::string_view name) {
+  std::erase_if(environment, [&](const std::string& entry) { return NameOf(entry) == name; });
+}
+
+void Set(std::vector<std::string>& environment, std::string_view name, std::string_view value) {
+  Unset(environment, name);
+  environment.push_back(std::string(name) + "=" + std::string(value));
+}
 
 std::uint32_t LittleEndian32(const unsigned char* bytes) {
   return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
@@ -82,6 +112,40 @@ std::optional<std::string> WineImageName(int pid, const std::string& executable)
   const std::size_t separator = first.find_last_of("\\/");
   if (separator != std::string_view::npos) first.remove_prefix(separator + 1);
   return std::string(first);
+}
+
+std::string ChineseLocaleFolderBeside(const std::string& programDirectory) {
+  return programDirectory + "/../lib/quenzartsrv-gui/locale";
+}
+
+bool ChineseLocaleAvailable() {
+  const locale_t locale = newlocale(LC_CTYPE_MASK, std::string(kChineseLocale).c_str(), nullptr);
+  if (locale == nullptr) return false;
+  freelocale(locale);
+  return true;
+}
+
+std::vector<std::string> WindowsProgramEnvironment(const std::vector<std::string>& environment,
+                                                   bool chineseLocaleAvailable,
+                                                   const std::string& localeFolder) {
+  // Without either, a locale of that name would fail to load and leave Wine
+  // with neither code page 936 nor UTF-8 names: the environment stays as the
+  // operator has it.
+  if (!chineseLocaleAvailable && localeFolder.empty()) return environment;
+  std::vector<std::string> result = environment;
+  // LC_ALL overrides every category: set each other one to it, which is
+  // what each of them was, and leave the character types to the panel.
+  if (const auto all = ValueOf(result, "LC_ALL"); all && !all->empty()) {
+    for (const std::string_view category : kOtherCategories) Set(result, category, *all);
+    Unset(result, "LC_ALL");
+  }
+  Set(result, "LC_CTYPE", kChineseLocale);
+  if (!chineseLocaleAvailable && !localeFolder.empty()) {
+    const auto searched = ValueOf(result, "LOCPATH");
+    Set(result, "LOCPATH",
+        searched && !searched->empty() ? localeFolder + ":" + *searched : localeFolder);
+  }
+  return result;
 }
 
 }  // namespace quenzart

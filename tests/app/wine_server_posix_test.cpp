@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -20,9 +21,11 @@
 #include <vector>
 
 #include "panel/form1.h"
+#include "platform/failure_texts.h"
 #include "platform/native_platform.h"
 #include "platform/posix/named_processes_posix.h"
 #include "platform/posix/process_launcher_posix.h"
+#include "platform/posix/program_search_posix.h"
 #include "platform/posix/windows_program_posix.h"
 #include "platform/utf.h"
 #include "tests/support/fakes.h"
@@ -159,7 +162,8 @@ class EnvironmentScope {
 class WineTest : public ::testing::Test {
  protected:
   TemporaryDirectory directory;
-  fs::path work = directory / "work";
+  // The server folder, named in Chinese as an operator may name it.
+  fs::path work = directory / "服务器目录";
   fs::path windowsProgram;
   EnvironmentScope environment;
   std::optional<quenzart::testing::CurrentDirectoryScope> inWork;
@@ -177,8 +181,12 @@ class WineTest : public ::testing::Test {
     environment.Set("WINEPREFIX", QUENZART_TEST_WINEPREFIX);
     environment.Set("WINEDEBUG", "-all");
     environment.Set("WINEDLLOVERRIDES", "mscoree,mshtml=");
-    environment.Set("LANG", "zh_CN.UTF-8");  // code page 936
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    // An operator's desktop in a locale outside China, which would give a
+    // Windows program code page 1252, and its LC_ALL, which overrides any
+    // other locale variable; no locale of the C library's own but C.UTF-8.
+    environment.Set("LANG", "C.UTF-8");
+    environment.Set("LC_ALL", "C.UTF-8");
+    for (const char* name : {"LC_CTYPE", "LOCPATH", "DISPLAY", "WAYLAND_DISPLAY"}) {
       environment.Set(name, nullptr);
     }
     fs::create_directories(QUENZART_TEST_WINEPREFIX);
@@ -259,7 +267,9 @@ TEST_P(WineServerEndingTest, StartServesTheStatusPageAndEndingLeavesNoWineProces
       [&] { return !(page = quenzart::testing::HttpGetLoopback(std::stoi(port))).empty(); },
       kWineStartLimit));
   EXPECT_NE(page.find("200 OK"), std::string::npos);
-  EXPECT_NE(page.find("酒里服务器"), std::string::npos);
+  // The name as the Windows server read it from the configuration, in its
+  // ANSI code page: 936 whatever the operator's locale.
+  EXPECT_NE(page.find("酒里服务器"), std::string::npos) << page;
 
   const pid_t session = SessionOf(server);
   ASSERT_GT(session, 0);
@@ -294,7 +304,8 @@ TEST_F(WineTest, NativeAndWineServersOfOneNameAreBothLeftAloneThenTheLastOneIsEn
   const pid_t native = quenzart::testing::StartChild(nativeHome / name, {}, nativeHome);
   children.push_back(native);
   InstallWindowsProgram(work / (name + ".exe"));
-  PosixProcessLauncher launcher{PosixProcessLauncher::Options{directory.path().string(), 300ms}};
+  PosixProcessLauncher launcher{PosixProcessLauncher::Options{
+      directory.path().string(), 300ms, ChineseLocaleFolderBeside(RunningProgramDirectory())}};
 
   ASSERT_FALSE(launcher.Launch(exeName, ShowMode::Hide));
   std::vector<int> running;
@@ -305,7 +316,9 @@ TEST_F(WineTest, NativeAndWineServersOfOneNameAreBothLeftAloneThenTheLastOneIsEn
   }
   ASSERT_TRUE(bothRunning) << running.size() << " process(es) named " << name << " found";
 
-  ASSERT_FALSE(launcher.Stop(ProgramStop{stopCommand, exeName}));
+  const Outcome several = launcher.Stop(ProgramStop{stopCommand, exeName});
+  ASSERT_TRUE(several.has_value());
+  EXPECT_EQ(several->reason, failure_text::SeveralRunning(2));
   std::this_thread::sleep_for(1s);  // past the grace: a SIGKILL would have come by now
   for (const int process : running) EXPECT_FALSE(ProcessGone(process)) << process;
 
@@ -332,6 +345,74 @@ struct ProgramFileCase {
   std::string bytes;
   bool windows;
 };
+
+// The environment Wine starts the server in: the panel's, but for the locale
+// of character types, which gives a Windows program code page 936. The
+// operator's LC_ALL would override it: it is spread over the other
+// categories instead, which keep their locale. Where the C library has no
+// zh_CN.UTF-8, the panel's own is found first through LOCPATH.
+// (Measured with Wine 8.0: LC_CTYPE, or LC_ALL over it, names the locale whose
+// code page a Windows program gets, and a UTF-8 locale of that category is
+// what lets Wine name non-ASCII Unix files.)
+TEST(WindowsProgramEnvironmentTest, OnlyTheCharacterTypesAreChinese) {
+  using Env = std::vector<std::string>;
+  const std::string folder = "/opt/panel/lib/quenzartsrv-gui/locale";
+  const auto otherCategories = [](const std::string& locale) {
+    Env entries;
+    for (const char* category :
+         {"LC_COLLATE", "LC_MESSAGES", "LC_MONETARY", "LC_NUMERIC", "LC_TIME", "LC_ADDRESS",
+          "LC_NAME", "LC_PAPER", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"}) {
+      entries.push_back(std::string(category) + "=" + locale);
+    }
+    return entries;
+  };
+  const auto with = [](Env base, const Env& more) {
+    base.insert(base.end(), more.begin(), more.end());
+    return base;
+  };
+  const struct {
+    const char* what;
+    Env panel;
+    bool available;
+    Env expected;
+  } cases[] = {
+      {"a German desktop",
+       {"HOME=/home/op", "LANG=de_DE.UTF-8"},
+       true,
+       {"HOME=/home/op", "LANG=de_DE.UTF-8", "LC_CTYPE=zh_CN.UTF-8"}},
+      {"LC_CTYPE of its own",
+       {"LANG=en_US.UTF-8", "LC_CTYPE=en_US.UTF-8", "LC_TIME=C"},
+       true,
+       {"LANG=en_US.UTF-8", "LC_TIME=C", "LC_CTYPE=zh_CN.UTF-8"}},
+      {"LC_ALL over everything",
+       {"LANG=C.UTF-8", "LC_TIME=C", "LC_ALL=fr_FR.UTF-8"},
+       true,
+       with({"LANG=C.UTF-8"}, with(otherCategories("fr_FR.UTF-8"), {"LC_CTYPE=zh_CN.UTF-8"}))},
+      {"an empty LC_ALL, which counts for nothing",
+       {"LC_ALL=", "LANG=C.UTF-8"},
+       true,
+       {"LC_ALL=", "LANG=C.UTF-8", "LC_CTYPE=zh_CN.UTF-8"}},
+      {"no zh_CN.UTF-8 on the system",
+       {"LANG=C.UTF-8"},
+       false,
+       {"LANG=C.UTF-8", "LC_CTYPE=zh_CN.UTF-8", "LOCPATH=" + folder}},
+      {"no zh_CN.UTF-8, a LOCPATH of the operator's",
+       {"LOCPATH=/srv/locales"},
+       false,
+       {"LC_CTYPE=zh_CN.UTF-8", "LOCPATH=" + folder + ":/srv/locales"}},
+  };
+  for (const auto& c : cases) {
+    Env result = WindowsProgramEnvironment(c.panel, c.available, folder);
+    Env expected = c.expected;
+    std::sort(result.begin(), result.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(result, expected) << c.what;
+  }
+  // Without zh_CN.UTF-8 and without a folder that holds one, Wine would get
+  // neither: nothing changes.
+  const Env unchanged = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+  EXPECT_EQ(WindowsProgramEnvironment(unchanged, false, ""), unchanged);
+}
 
 TEST(WindowsProgramFileTest, OnlyAnMzFileWithAPeHeaderIsAWindowsProgram) {
   const std::string windows = WindowsProgramHeader();

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "tools/quenzartsrv/cp936.h"
+#include "tools/quenzartsrv/config_text.h"
 #include "tools/quenzartsrv/fatal_error.h"
 
 namespace quenzart::standin {
@@ -95,7 +95,7 @@ ServerConfig ParseServerConfig(std::string_view text) {
 }
 
 ServerConfig LoadServerConfig(const std::string& path) {
-  const std::string text = DecodeCp936(ReadWholeFile(path));
+  const std::string text = DecodeConfigText(ReadWholeFile(path));
   try {
     return ParseServerConfig(text);
   } catch (const FatalError& error) {

@@ -31,8 +31,8 @@ std::optional<std::uint16_t> ParsePort(std::string_view text);
 // Throws FatalError when Port is missing or not a usable port.
 ServerConfig ParseServerConfig(std::string_view text);
 
-// Reads path as code page 936 and parses it. Throws FatalError when the file
-// cannot be read or holds no usable port.
+// Reads path in the code page of DecodeConfigText and parses it. Throws
+// FatalError when the file cannot be read or holds no usable port.
 ServerConfig LoadServerConfig(const std::string& path);
 
 }  // namespace quenzart::standin

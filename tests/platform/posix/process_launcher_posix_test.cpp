@@ -70,7 +70,8 @@ class LauncherTest : public ::testing::Test {
   fs::path own = directory / "own";
   fs::path work = directory / "work";
   fs::path onPath = directory / "bin";
-  PosixProcessLauncher launcher{PosixProcessLauncher::Options{own.string(), 300ms}};
+  PosixProcessLauncher launcher{
+      PosixProcessLauncher::Options{.programDirectory = own.string(), .stopGrace = 300ms}};
 
   void SetUp() override {
     for (const fs::path& folder : {own, work, onPath}) fs::create_directories(folder);

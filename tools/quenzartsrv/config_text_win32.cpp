@@ -2,28 +2,23 @@
 
 #include <limits>
 
-#include "tools/quenzartsrv/cp936.h"
+#include "tools/quenzartsrv/config_text.h"
 #include "tools/quenzartsrv/windows_error.h"
 
 namespace quenzart::standin {
-namespace {
-
-constexpr UINT kCodePage936 = 936;
-
-}  // namespace
 
 // Windows' own conversion turns a byte that starts no valid sequence into "?"
 // or a private-use character rather than U+FFFD; either way the text shows.
-std::string DecodeCp936(std::string_view bytes) {
+std::string DecodeConfigText(std::string_view bytes) {
   if (bytes.empty()) return {};
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() / 2)) {
     throw FatalError("the text is too long to decode");
   }
   const int byteCount = static_cast<int>(bytes.size());
-  const int wideCount = MultiByteToWideChar(kCodePage936, 0, bytes.data(), byteCount, nullptr, 0);
-  if (wideCount <= 0) throw WindowsError("cannot decode code page 936", GetLastError());
+  const int wideCount = MultiByteToWideChar(CP_ACP, 0, bytes.data(), byteCount, nullptr, 0);
+  if (wideCount <= 0) throw WindowsError("cannot decode the ANSI code page", GetLastError());
   std::wstring wide(static_cast<std::size_t>(wideCount), L'\0');
-  MultiByteToWideChar(kCodePage936, 0, bytes.data(), byteCount, wide.data(), wideCount);
+  MultiByteToWideChar(CP_ACP, 0, bytes.data(), byteCount, wide.data(), wideCount);
   const int utf8Count =
       WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideCount, nullptr, 0, nullptr, nullptr);
   if (utf8Count <= 0) throw WindowsError("cannot encode UTF-8", GetLastError());

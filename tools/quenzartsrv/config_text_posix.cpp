@@ -1,4 +1,4 @@
-#include "tools/quenzartsrv/cp936.h"
+#include "tools/quenzartsrv/config_text.h"
 
 #include <iconv.h>
 
@@ -46,7 +46,7 @@ class Decoder {
 
 }  // namespace
 
-std::string DecodeCp936(std::string_view bytes) {
+std::string DecodeConfigText(std::string_view bytes) {
   return Decoder().Decode(bytes);
 }
 
