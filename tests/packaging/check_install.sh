@@ -27,6 +27,7 @@ prefix=$scratch/usr
 
 expected="bin/quenzartsrv-gui
 bin/quenzartsrv-gui-launcher
+lib/quenzartsrv-gui/locale/zh_CN.UTF-8/LC_CTYPE
 share/applications/quenzartsrv-gui.desktop
 share/icons/hicolor/16x16/apps/quenzartsrv-gui.png
 share/icons/hicolor/32x32/apps/quenzartsrv-gui.png
@@ -35,6 +36,12 @@ share/metainfo/org.example.QuenzartServerGUI.metainfo.xml"
 installed=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)
 
 status=0
+# The locale that a Windows server under Wine gets its code page from: a link
+# to the C library's own character types, which must be there.
+if [ ! -r "$prefix/lib/quenzartsrv-gui/locale/zh_CN.UTF-8/LC_CTYPE" ]; then
+  echo "FAIL: lib/quenzartsrv-gui/locale/zh_CN.UTF-8/LC_CTYPE leads to no readable file" >&2
+  status=1
+fi
 if [ -e "$prefix/bin/quenzartsrv" ]; then
   echo "FAIL: the stand-in server bin/quenzartsrv is installed" >&2
   status=1

@@ -144,6 +144,11 @@ check_panel_runs() {
 dpkg_in_root -i "$package"
 [ "$(installed_version)" = "install ok installed $version" ] ||
   fail "the package is not installed in the scratch root: $(installed_version)"
+# The locale a Windows server under Wine takes its code page from: within
+# /usr, a relative link to the C library's own character types.
+types=$root/usr/lib/quenzartsrv-gui/locale/zh_CN.UTF-8/LC_CTYPE
+[ "$(readlink "$types")" = "../../../locale/C.utf8/LC_CTYPE" ] ||
+  fail "usr/lib/quenzartsrv-gui/locale/zh_CN.UTF-8/LC_CTYPE is not the link to C.utf8's: $(readlink "$types")"
 
 # The panel as the menu starts it, running the installed program file.
 mkdir -p "$scratch/xdg"
