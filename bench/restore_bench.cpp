@@ -19,7 +19,7 @@
 #include "platform/posix/codec_posix.h"
 #include "platform/posix/profile_reader_posix.h"
 #include "platform/profile_parser.h"
-#include "server/command_lines.h"
+#include "server_contract/command_lines.h"
 #include "settings/settings_files.h"
 #include "tests/support/fakes.h"
 

@@ -7,7 +7,7 @@
 #include "panel/messages.h"
 #include "panel/settings_fields.h"
 #include "platform/profile_lookup.h"
-#include "server/command_lines.h"
+#include "server_contract/command_lines.h"
 #include "settings/settings_files.h"
 #include "settings/welcome_message.h"
 

@@ -23,7 +23,7 @@
 #include "bench/measure.h"
 #include "panel/form1.h"
 #include "platform/native_platform.h"
-#include "server/command_lines.h"
+#include "server_contract/command_lines.h"
 #include "tests/support/fakes.h"
 
 namespace {

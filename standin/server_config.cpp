@@ -1,12 +1,12 @@
-#include "tools/quenzartsrv/server_config.h"
+#include "standin/server_config.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <memory>
 
-#include "tools/quenzartsrv/config_text.h"
-#include "tools/quenzartsrv/fatal_error.h"
+#include "standin/config_text.h"
+#include "standin/fatal_error.h"
 
 namespace quenzart::standin {
 namespace {

@@ -27,7 +27,7 @@
 
 #include "panel/controls.h"
 #include "tests/support/panel_window_win32.h"
-#include "tools/soak/expected_files.h"
+#include "tests/soak/expected_files.h"
 #include "ui/win32/window_builder_win32.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "tools/quenzartsrv/socket_io.h"
+#include "standin/socket_io.h"
 
 namespace quenzart::standin {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
-#include "tools/quenzartsrv/stop_requests.h"
-#include "tools/quenzartsrv/windows_error.h"
+#include "standin/stop_requests.h"
+#include "standin/windows_error.h"
 
 namespace quenzart::standin {
 namespace {

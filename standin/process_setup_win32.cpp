@@ -1,5 +1,5 @@
 #include "platform/win32/dll_search_win32.h"
-#include "tools/quenzartsrv/process_setup.h"
+#include "standin/process_setup.h"
 
 namespace quenzart::standin {
 

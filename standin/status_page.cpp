@@ -1,4 +1,4 @@
-#include "tools/quenzartsrv/status_page.h"
+#include "standin/status_page.h"
 
 namespace quenzart::standin {
 namespace {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/quenzartsrv/http.h"
-#include "tools/quenzartsrv/server_config.h"
-#include "tools/quenzartsrv/socket_io.h"
+#include "standin/http.h"
+#include "standin/server_config.h"
+#include "standin/socket_io.h"
 
 namespace quenzart::standin {
 

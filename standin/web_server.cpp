@@ -1,12 +1,12 @@
-#include "tools/quenzartsrv/web_server.h"
+#include "standin/web_server.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <variant>
 
-#include "tools/quenzartsrv/fatal_error.h"
-#include "tools/quenzartsrv/status_page.h"
+#include "standin/fatal_error.h"
+#include "standin/status_page.h"
 
 namespace quenzart::standin {
 namespace {

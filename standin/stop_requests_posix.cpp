@@ -3,9 +3,9 @@
 
 #include <cerrno>
 
-#include "tools/quenzartsrv/fatal_error.h"
-#include "tools/quenzartsrv/stop_requests.h"
-#include "tools/quenzartsrv/unique_fd.h"
+#include "standin/fatal_error.h"
+#include "standin/stop_requests.h"
+#include "standin/unique_fd.h"
 
 namespace quenzart::standin {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "tools/quenzartsrv/fatal_error.h"
+#include "standin/fatal_error.h"
 
 // The few socket operations the stand-in needs, the same on every system:
 // socket_io_posix.cpp and socket_io_win32.cpp carry them out.

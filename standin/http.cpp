@@ -1,4 +1,4 @@
-#include "tools/quenzartsrv/http.h"
+#include "standin/http.h"
 
 #include <algorithm>
 

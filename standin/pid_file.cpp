@@ -1,9 +1,9 @@
-#include "tools/quenzartsrv/pid_file.h"
+#include "standin/pid_file.h"
 
 #include <cstdio>
 
-#include "tools/quenzartsrv/fatal_error.h"
-#include "tools/quenzartsrv/process_id.h"
+#include "standin/fatal_error.h"
+#include "standin/process_id.h"
 
 namespace quenzart::standin {
 

@@ -1,11 +1,11 @@
-#include <windows.h>
+#include <unistd.h>
 
-#include "tools/quenzartsrv/process_id.h"
+#include "standin/process_id.h"
 
 namespace quenzart::standin {
 
 unsigned long CurrentProcessId() {
-  return GetCurrentProcessId();
+  return static_cast<unsigned long>(getpid());
 }
 
 }  // namespace quenzart::standin

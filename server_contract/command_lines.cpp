@@ -1,4 +1,4 @@
-#include "server/command_lines.h"
+#include "server_contract/command_lines.h"
 
 namespace quenzart {
 

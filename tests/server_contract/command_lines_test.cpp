@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "server/command_lines.h"
+#include "server_contract/command_lines.h"
 
 namespace quenzart {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/quenzartsrv/web_server.h"
+#include "standin/web_server.h"
 
 // select() takes sets of this many sockets: the server's connections and its
 // listener. Set before winsock2.h, which sizes fd_set by it.
@@ -9,8 +9,8 @@
 #include <limits>
 #include <vector>
 
-#include "tools/quenzartsrv/socket_io.h"
-#include "tools/quenzartsrv/windows_error.h"
+#include "standin/socket_io.h"
+#include "standin/windows_error.h"
 
 namespace quenzart::standin {
 namespace {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "tools/quenzartsrv/windows_error.h"
+#include "standin/windows_error.h"
 
 namespace quenzart::standin {
 

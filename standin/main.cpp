@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/quenzartsrv/fatal_error.h"
-#include "tools/quenzartsrv/pid_file.h"
-#include "tools/quenzartsrv/process_setup.h"
-#include "tools/quenzartsrv/server_config.h"
-#include "tools/quenzartsrv/socket_io.h"
-#include "tools/quenzartsrv/stop_requests.h"
-#include "tools/quenzartsrv/web_server.h"
+#include "standin/fatal_error.h"
+#include "standin/pid_file.h"
+#include "standin/process_setup.h"
+#include "standin/server_config.h"
+#include "standin/socket_io.h"
+#include "standin/stop_requests.h"
+#include "standin/web_server.h"
 
 namespace quenzart::standin {
 namespace {

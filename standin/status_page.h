@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/quenzartsrv/server_config.h"
+#include "standin/server_config.h"
 
 namespace quenzart::standin {
 

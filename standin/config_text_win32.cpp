@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "tools/quenzartsrv/config_text.h"
-#include "tools/quenzartsrv/windows_error.h"
+#include "standin/config_text.h"
+#include "standin/windows_error.h"
 
 namespace quenzart::standin {
 

@@ -1,10 +1,10 @@
-#include "tools/quenzartsrv/config_text.h"
+#include "standin/config_text.h"
 
 #include <iconv.h>
 
 #include <cerrno>
 
-#include "tools/quenzartsrv/fatal_error.h"
+#include "standin/fatal_error.h"
 
 namespace quenzart::standin {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/quenzartsrv/process_setup.h"
+#include "standin/process_setup.h"
 
 namespace quenzart::standin {
 

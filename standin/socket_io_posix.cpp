@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "tools/quenzartsrv/socket_io.h"
+#include "standin/socket_io.h"
 
 namespace quenzart::standin {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "tools/soak/expected_files.h"
+#include "tests/soak/expected_files.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tools/quenzartsrv/fatal_error.h"
+#include "standin/fatal_error.h"
 
 namespace quenzart::standin {
 
