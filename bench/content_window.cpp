@@ -69,10 +69,10 @@ DrawnText TextOf(const bench::ShownControl& shown, double windowPoints) {
 class ContentWindow final : public QWidget {
  public:
   ContentWindow() {
-    const WindowPlan& plan = Form1Plan();
+    const WindowPlan& plan = MainWindowPlan();
     setWindowTitle(ToQString(plan.caption));
     resize(plan.clientWidth / kTwipsPerPixel, plan.clientHeight / kTwipsPerPixel);
-    for (const bench::ShownControl& shown : bench::Form1AtFirstPaint()) {
+    for (const bench::ShownControl& shown : bench::MainWindowAtFirstPaint()) {
       if (!shown.text.empty()) texts_.push_back(TextOf(shown, plan.fontPoints));
     }
   }

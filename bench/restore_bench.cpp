@@ -14,7 +14,7 @@
 
 #include "bench/measure.h"
 #include "bench/typical_settings.h"
-#include "panel/form1.h"
+#include "panel/main_window.h"
 #include "platform/native_platform.h"
 #include "platform/posix/codec_posix.h"
 #include "platform/posix/profile_reader_posix.h"
@@ -104,14 +104,14 @@ PairedSamples RunRestoreBench(const std::string& directory, const std::string& b
       FakeProgram program(journal);
       NativePlatform native;
       FakeView view(journal);
-      Form1 form(view, program, native.platform());
+      MainWindow form(view, program, native.platform());
       const Clock::time_point start = Clock::now();
       form.Load();
       total += MillisecondsSince(start);
-      if (view.Text(ControlId::ServerNameBox) != kTypicalServerName ||
-          view.Text(ControlId::MaxPingBox) != kTypicalMaxPing ||
-          !view.IsSelected(ControlId::SpeedClass20Fps) ||
-          !view.IsSelected(ControlId::InternetOption)) {
+      if (view.Text(MainControlId::ServerNameBox) != kTypicalServerName ||
+          view.Text(MainControlId::MaxPingBox) != kTypicalMaxPing ||
+          !view.IsSelected(MainControlId::SpeedClass20Fps) ||
+          !view.IsSelected(MainControlId::InternetOption)) {
         throw std::runtime_error("the restore did not restore the saved settings");
       }
     }

@@ -14,7 +14,7 @@ std::string TypicalSavedSettings();
 // some "[sections]", no [Last] among them), then the typical [Last] section.
 std::string HandEditedSettings(std::size_t junkBytes);
 
-// The start-up restore (Form1::Load on the real POSIX platform, fresh for
+// The start-up restore (MainWindow::Load on the real POSIX platform, fresh for
 // every run) over the file of these bytes, written into directory, against
 // one read of the file and one parse of its decoded text. Each sample is the
 // mean of batch runs, in milliseconds.

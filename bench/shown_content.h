@@ -19,6 +19,6 @@ struct ShownControl {
 // the restored values in place of the defaults, the options they select, and
 // in the server's address box (which the panel fills with the machine's
 // address) the typical address.
-std::vector<ShownControl> Form1AtFirstPaint();
+std::vector<ShownControl> MainWindowAtFirstPaint();
 
 }  // namespace quenzart::bench

@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "bench/measure.h"
-#include "panel/form1.h"
+#include "panel/main_window.h"
 #include "platform/native_platform.h"
 #include "server_contract/command_lines.h"
 #include "tests/support/fakes.h"
@@ -107,12 +107,12 @@ PairedSamples RunStartBench(const std::string& directory, int pairs) {
   FakeProgram program(journal);
   NativePlatform native;
   FakeView view(journal);
-  Form1 form(view, program, native.platform());
+  MainWindow form(view, program, native.platform());
 
   auto product = [&] {
     journal.clear();
     const Clock::time_point start = Clock::now();
-    form.Click(ControlId::StartButton);
+    form.Click(MainControlId::StartButton);
     const double elapsed = MillisecondsSince(start);
     if (!program.reports.empty()) {
       throw std::runtime_error("Start failed: " + testing::Narrow(program.reports.front()));

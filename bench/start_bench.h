@@ -6,7 +6,7 @@
 
 namespace quenzart::bench {
 
-// One click of the Start button (Form1::Click) on the real POSIX platform in
+// One click of the Start button (MainWindow::Click) on the real POSIX platform in
 // directory, which it makes, against writing the same two files' bytes with
 // the same durability and one detached launch of the same trivial program;
 // in milliseconds.

@@ -3,7 +3,7 @@
 namespace quenzart {
 
 int RunPanelProgram(PanelBinding& binding, Platform& platform) {
-  Form1 form(binding.view(), binding.program(), platform);
+  MainWindow form(binding.view(), binding.program(), platform);
   binding.Attach(form);
   form.Load();
   return binding.ShowAndRun();

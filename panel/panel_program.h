@@ -1,7 +1,7 @@
 #pragma once
 
-#include "panel/form1.h"
-#include "panel/form1_view.h"
+#include "panel/main_window.h"
+#include "panel/main_window_view.h"
 #include "panel/program_control.h"
 #include "platform/platform.h"
 
@@ -12,11 +12,11 @@ namespace quenzart {
 class PanelBinding {
  public:
   virtual ~PanelBinding() = default;
-  virtual Form1View& view() = 0;
+  virtual MainWindowView& view() = 0;
   virtual ProgramControl& program() = 0;
   // From here on, the clicks, the closing of the windows and the end of the
   // session go to the form.
-  virtual void Attach(Form1& form) = 0;
+  virtual void Attach(MainWindow& form) = 0;
   // Shows the main window centred on the screen, the focus in the first
   // field, and runs the event loop until the program ends; returns the exit
   // code.

@@ -1,6 +1,6 @@
 #include "panel/session_end.h"
 
-#include "panel/form1.h"
+#include "panel/main_window.h"
 
 namespace quenzart {
 

@@ -2,23 +2,23 @@
 
 namespace quenzart {
 
-class Form1;
+class MainWindow;
 
 // The system ending the operator's session or asking the program to end, as
 // a window binding learns of it in its event loop: logging off or shutting
 // down Windows, SIGTERM, SIGHUP or SIGINT on Linux. The end goes to
-// Form1::EndSession once, which stops the server and ends the program
+// MainWindow::EndSession once, which stops the server and ends the program
 // showing nothing that would hold the end up.
 class SessionEnd {
  public:
   // From here on, the end goes to the form.
-  void Connect(Form1& form) { form_ = &form; }
-  // The session is ending. Form1 ends the program once, so a second call
+  void Connect(MainWindow& form) { form_ = &form; }
+  // The session is ending. MainWindow ends the program once, so a second call
   // does nothing.
   void Ending();
 
  private:
-  Form1* form_ = nullptr;
+  MainWindow* form_ = nullptr;
 };
 
 }  // namespace quenzart

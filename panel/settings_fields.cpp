@@ -8,7 +8,7 @@
 namespace quenzart {
 namespace {
 
-using C = ControlId;
+using C = MainControlId;
 using K = FieldKind;
 constexpr SettingsFiles kBoth = SettingsFiles::Both;
 
@@ -32,7 +32,7 @@ constexpr SettingsField kFields[] = {
 };
 // clang-format on
 
-std::optional<int> SelectedSpeedClass(const Form1View& view) {
+std::optional<int> SelectedSpeedClass(const MainWindowView& view) {
   for (int index = 0; index < 7; ++index) {
     if (view.IsSelected(kSpeedClassOptions[index])) return index;
   }
@@ -45,14 +45,14 @@ std::span<const SettingsField> SettingsFields() {
   return kFields;
 }
 
-std::optional<ControlId> LabelOf(ControlId field) {
+std::optional<MainControlId> LabelOf(MainControlId field) {
   for (const SettingsField& entry : kFields) {
     if (entry.control == field) return entry.label;
   }
   return std::nullopt;
 }
 
-PanelSettings SettingsShownIn(const Form1View& view) {
+PanelSettings SettingsShownIn(const MainWindowView& view) {
   PanelSettings settings;
   for (const SettingsField& field : kFields) {
     SettingsValue setting{field.key, {}, field.files, ValueForm::Line};
@@ -79,7 +79,7 @@ PanelSettings SettingsShownIn(const Form1View& view) {
   return settings;
 }
 
-void RestoreField(Form1View& view, const SettingsField& field, const std::u16string& value) {
+void RestoreField(MainWindowView& view, const SettingsField& field, const std::u16string& value) {
   switch (field.kind) {
     case K::Text:
       view.SetText(field.control, value);

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "panel/controls.h"
-#include "panel/form1_view.h"
+#include "panel/main_window_controls.h"
+#include "panel/main_window_view.h"
 #include "settings/panel_settings.h"
 
 namespace quenzart {
@@ -22,8 +22,8 @@ enum class FieldKind : std::uint8_t {
 
 // One setting of the main window.
 struct SettingsField {
-  ControlId control;               // the box, or the frame of a choice's options
-  std::optional<ControlId> label;  // the label that captions a box
+  MainControlId control;               // the box, or the frame of a choice's options
+  std::optional<MainControlId> label;  // the label that captions a box
   std::u16string_view key;
   FieldKind kind;
   SettingsFiles files;
@@ -38,12 +38,12 @@ std::span<const SettingsField> SettingsFields();
 
 // The label that captions a box, for its accessible name and its place in
 // the tab order: the label column of the table.
-std::optional<ControlId> LabelOf(ControlId field);
+std::optional<MainControlId> LabelOf(MainControlId field);
 
 // The values the window shows, as Start writes them.
-PanelSettings SettingsShownIn(const Form1View& view);
+PanelSettings SettingsShownIn(const MainWindowView& view);
 
 // Puts a value read from the saved-settings file back into the window.
-void RestoreField(Form1View& view, const SettingsField& field, const std::u16string& value);
+void RestoreField(MainWindowView& view, const SettingsField& field, const std::u16string& value);
 
 }  // namespace quenzart

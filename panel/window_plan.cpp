@@ -5,8 +5,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "panel/form1_layout.h"
-#include "panel/form2_layout.h"
+#include "panel/about_window_layout.h"
+#include "panel/main_window_layout.h"
 
 namespace quenzart {
 namespace {
@@ -102,13 +102,13 @@ const PlannedControl& WindowPlan::Control(int key) const {
   throw std::logic_error("a control that the window's table does not hold");
 }
 
-const WindowPlan& Form1Plan() {
-  static const WindowPlan plan = PlanOf(Form1Layout(), &LabelOf);
+const WindowPlan& MainWindowPlan() {
+  static const WindowPlan plan = PlanOf(MainWindowTable(), &LabelOf);
   return plan;
 }
 
 const WindowPlan& AboutWindowPlan() {
-  static const WindowPlan plan = PlanOf(Form2Layout());
+  static const WindowPlan plan = PlanOf(AboutWindowTable());
   return plan;
 }
 

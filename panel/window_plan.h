@@ -56,7 +56,7 @@ struct WindowPlan {
 bool TakesFocus(ControlKind kind);
 
 // The plans of the main window and the About window, worked out once.
-const WindowPlan& Form1Plan();
+const WindowPlan& MainWindowPlan();
 const WindowPlan& AboutWindowPlan();
 
 }  // namespace quenzart

@@ -38,7 +38,7 @@ add_dependencies(win32_dll_search_tests quenzart_planted_library winsock_probe)
 # focus and the active window, which another test process showing windows on
 # the same desktop would take: they run one at a time.
 quenzart_add_gtest(win32_window_tests
-  SOURCES ui/win32/form1_window_win32_test.cpp ui/win32/about_window_win32_test.cpp
+  SOURCES ui/win32/main_window_win32_test.cpp ui/win32/about_window_win32_test.cpp
           ui/win32/program_control_win32_test.cpp ui/win32/view_contract_win32_test.cpp
           ui/win32/binding_contract_win32_test.cpp support/reported_version_win32.cpp
   LIBRARIES quenzart_ui_win32 quenzart_test_support

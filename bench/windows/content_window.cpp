@@ -56,7 +56,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   ReleaseDC(nullptr, screen);
   auto pixels = [dpi](int twips) { return MulDiv(twips, dpi, 1440); };
 
-  const quenzart::WindowPlan& plan = quenzart::Form1Plan();
+  const quenzart::WindowPlan& plan = quenzart::MainWindowPlan();
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
   RECT frame{0, 0, pixels(plan.clientWidth), pixels(plan.clientHeight)};
   AdjustWindowRect(&frame, style, FALSE);
@@ -80,7 +80,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
 
   const PlannedControl* previous = nullptr;
   int id = 100;
-  for (const quenzart::bench::ShownControl& shown : quenzart::bench::Form1AtFirstPaint()) {
+  for (const quenzart::bench::ShownControl& shown : quenzart::bench::MainWindowAtFirstPaint()) {
     const PlannedControl& control = *shown.control;
     const quenzart::WindowControls::ControlClass kind =
         quenzart::WindowControls::ClassOf(control, previous);

@@ -2,7 +2,7 @@
 //
 //   bench-start DIRECTORY SERVER.exe PAIRS
 //
-// The product is one click of the Start button (Form1::Click) over a
+// The product is one click of the Start button (MainWindow::Click) over a
 // recording view and the real Windows platform, in DIRECTORY, where
 // SERVER.exe (a program that ends at once) has been copied as
 // quenzartsrv.exe. The floor writes the same two files' bytes with the same
@@ -21,7 +21,7 @@
 #include <string>
 
 #include "bench/measure.h"
-#include "panel/form1.h"
+#include "panel/main_window.h"
 #include "platform/native_platform.h"
 #include "server_contract/command_lines.h"
 #include "tests/support/fakes.h"
@@ -86,12 +86,12 @@ void Run(const fs::path& directory, const fs::path& server, int pairs) {
   testing::FakeProgram program(journal);
   NativePlatform native;
   testing::FakeView view(journal);
-  Form1 form(view, program, native.platform());
+  MainWindow form(view, program, native.platform());
 
   auto product = [&] {
     journal.clear();
     const Clock::time_point start = Clock::now();
-    form.Click(ControlId::StartButton);
+    form.Click(MainControlId::StartButton);
     const double elapsed = MillisecondsSince(start);
     if (!program.reports.empty()) {
       throw std::runtime_error("Start failed: " + testing::Narrow(program.reports.front()));

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "panel/form1.h"
+#include "panel/main_window.h"
 #include "platform/native_platform.h"
 #include "tests/support/fakes.h"
 #include "tests/support/test_processes_posix.h"
@@ -20,7 +20,7 @@ using ::quenzart::testing::FakeView;
 using ::quenzart::testing::Journal;
 using ::quenzart::testing::ReadFileBytes;
 using ::quenzart::testing::WaitUntil;
-using C = ControlId;
+using C = MainControlId;
 
 // The panel's handlers over the real platform, with the stand-in server on
 // PATH under the server's name, in a temporary working directory.
@@ -64,7 +64,7 @@ class EndToEndTest : public ::testing::Test {
 
 TEST_F(EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
   NativePlatform native;
-  Form1 form(view, program, native.platform());
+  MainWindow form(view, program, native.platform());
   form.Load();
   const int port = quenzart::testing::FreeLoopbackPort();
   const std::string portText = std::to_string(port);
@@ -72,9 +72,9 @@ TEST_F(EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
   view.SetText(C::ServerNameBox, u"端到端");
   view.SetText(C::WelcomeMessageBox, u"第一行\r\nsecond");
 
-  form.Click(ControlId::StartButton);
+  form.Click(MainControlId::StartButton);
   ASSERT_TRUE(program.reports.empty()) << journal.back();
-  EXPECT_TRUE(form.ServerRunning);
+  EXPECT_TRUE(form.ServerRunning());
   EXPECT_TRUE(ReadFileBytes(work / "quenzartsrv.ini")
                   .starts_with("[Last]\r\nServerName=\xB6\xCB\xB5\xBD\xB6\xCB\r\n"));
   server = ServerPid();
@@ -87,9 +87,9 @@ TEST_F(EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
   EXPECT_NE(page.find("端到端"), std::string::npos);
   EXPECT_NE(page.find("第一行"), std::string::npos);
 
-  form.Click(ControlId::StopButton);
+  form.Click(MainControlId::StopButton);
   EXPECT_TRUE(program.reports.empty());
-  EXPECT_FALSE(form.ServerRunning);
+  EXPECT_FALSE(form.ServerRunning());
   EXPECT_EQ(view.texts.at(C::StatusLine), u"Quenzart服务器端已停止运行");
   EXPECT_TRUE(WaitUntil([&] { return quenzart::testing::ProcessGone(server); }, 5s));
   EXPECT_TRUE(WaitUntil([&] { return !fs::exists(work / "quenzartsrv.pid"); }, 5s));
@@ -97,25 +97,25 @@ TEST_F(EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
 
 TEST_F(EndToEndTest, ServerThatEndsAtOnceLeavesTheRunningStateAndStopFindsNothing) {
   NativePlatform native;
-  Form1 form(view, program, native.platform());
+  MainWindow form(view, program, native.platform());
   view.SetText(C::PortBox, u"not a port");
-  form.Click(ControlId::StartButton);
+  form.Click(MainControlId::StartButton);
   EXPECT_TRUE(program.reports.empty());
-  EXPECT_TRUE(form.ServerRunning);
+  EXPECT_TRUE(form.ServerRunning());
   EXPECT_TRUE(WaitUntil([&] { return quenzart::testing::FindStandIns().empty(); }, 5s));
-  form.Click(ControlId::StopButton);
+  form.Click(MainControlId::StopButton);
   EXPECT_TRUE(program.reports.empty());
-  EXPECT_FALSE(form.ServerRunning);
+  EXPECT_FALSE(form.ServerRunning());
 }
 
 TEST_F(EndToEndTest, MissingServerProgramIsShownAndTheFilesStayWritten) {
   fs::remove(bin / "quenzartsrv");
   NativePlatform native;
-  Form1 form(view, program, native.platform());
-  form.Click(ControlId::StartButton);
+  MainWindow form(view, program, native.platform());
+  form.Click(MainControlId::StartButton);
   ASSERT_EQ(program.reports.size(), 1u);
   EXPECT_EQ(program.reports[0], u"无法启动程序“quenzartsrv.exe”：找不到该程序。");
-  EXPECT_FALSE(form.ServerRunning);
+  EXPECT_FALSE(form.ServerRunning());
   EXPECT_TRUE(fs::exists(work / "quenzartsrv.conf"));
   EXPECT_TRUE(fs::exists(work / "quenzartsrv.ini"));
 }
@@ -144,15 +144,15 @@ TEST_F(EndToEndTest, AFreshPanelShowsTheValuesOfTheLastStartInAnyFolder) {
     fs::current_path(here);
     {
       FakeView first(journal);
-      Form1 form(first, program, native.platform());
+      MainWindow form(first, program, native.platform());
       for (const auto& [id, text] : typed) first.SetText(id, text);
       first.Select(C::LanOption);
       first.Select(C::SpeedClass30Fps);
-      form.Click(ControlId::StartButton);
+      form.Click(MainControlId::StartButton);
       ASSERT_TRUE(program.reports.empty()) << folder;
     }
     FakeView second(journal);
-    Form1 restored(second, program, native.platform());
+    MainWindow restored(second, program, native.platform());
     restored.Load();
     for (const auto& [id, text] : typed) {
       if (id == C::ServerIpBox) {

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/form1.h"
+#include "panel/main_window.h"
 #include "panel/messages.h"
 #include "platform/native_platform.h"
 #include "platform/posix/codec_posix.h"
@@ -34,6 +34,7 @@
 #include "platform/posix/profile_reader_posix.h"
 #include "platform/utf.h"
 #include "tests/support/fakes.h"
+#include "tests/support/layout_of.h"
 #include "tests/support/sample_settings.h"
 #include "tests/support/test_processes_posix.h"
 #include "tests/support/test_support.h"
@@ -49,7 +50,7 @@ using ::quenzart::testing::Journal;
 using ::quenzart::testing::ReadFileBytes;
 using ::quenzart::testing::WaitUntil;
 using ::quenzart::testing::WriteFileBytes;
-using C = ControlId;
+using C = MainControlId;
 using Lines = std::vector<std::string>;
 
 constexpr uid_t kNobody = 65534;
@@ -216,11 +217,11 @@ class FaultTest : public ::testing::Test {
   // message boxes saw, then the panel's state.
   Lines Start() {
     NativePlatform native;
-    Form1 form(view, program, native.platform());
+    MainWindow form(view, program, native.platform());
     journal.clear();
-    form.Click(ControlId::StartButton);
+    form.Click(MainControlId::StartButton);
     Lines lines = journal;
-    lines.push_back(form.ServerRunning ? "running" : "stopped");
+    lines.push_back(form.ServerRunning() ? "running" : "stopped");
     return lines;
   }
 
@@ -392,18 +393,18 @@ TEST_P(FullDiskTest, StartShowsTheFailureOnceKeepsTheOldFilesAndWorksOnceThereIs
         NativePlatform native;
         Platform& system = native.platform();
         Platform platform{system.launcher, system.files, system.profile, system.codec, environment};
-        Form1 form(view, program, platform);
+        MainWindow form(view, program, platform);
         auto state = [&] {
           Lines lines;
           for (const std::string& entry : Entries("."))
             lines.push_back(entry + ": " +
                             (entry.starts_with("filler") ? "" : ReadFileBytes(entry)));
-          lines.push_back(form.ServerRunning ? "running" : "stopped");
+          lines.push_back(form.ServerRunning() ? "running" : "stopped");
           return lines;
         };
         const FakeView before = view;
         journal.clear();
-        form.Click(ControlId::StartButton);
+        form.Click(MainControlId::StartButton);
         Lines lines = journal;
         lines.push_back(view.texts == before.texts && view.selected == before.selected &&
                                 view.disabled == before.disabled &&
@@ -417,7 +418,7 @@ TEST_P(FullDiskTest, StartShowsTheFailureOnceKeepsTheOldFilesAndWorksOnceThereIs
         fs::remove(kPageFiller);
         fs::remove(kInodeFiller);
         program.reports.clear();
-        form.Click(ControlId::StartButton);
+        form.Click(MainControlId::StartButton);
         lines.push_back("reports: " + std::to_string(program.reports.size()));
         for (const std::string& line : state()) lines.push_back(line);
         return lines;
@@ -537,15 +538,15 @@ TEST_F(FaultTest, ShellSyntaxInEveryFieldIsPlainTextAndRunsNothing) {
   }
 
   NativePlatform native;
-  Form1 form(view, program, native.platform());
-  form.Click(ControlId::StartButton);
+  MainWindow form(view, program, native.platform());
+  form.Click(MainControlId::StartButton);
   EXPECT_TRUE(program.reports.empty()) << ToUtf8(program.reports.front());
-  form.Click(ControlId::StatusPageButton);
+  form.Click(MainControlId::StatusPageButton);
   EXPECT_TRUE(program.reports.empty());
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(marks / "opened"); }, 5s));
   // The server ends at once over a port that is no number.
   EXPECT_TRUE(WaitUntil([&] { return quenzart::testing::FindStandIns().empty(); }, 5s));
-  form.Click(ControlId::StopButton);
+  form.Click(MainControlId::StopButton);
   EXPECT_TRUE(program.reports.empty());
 
   const std::string ip = ToUtf8(native.platform().environment.LocalIP());
@@ -605,8 +606,8 @@ TEST_F(FaultTest, CharactersOutsideTheCodePageAreWrittenAsQuestionMarks) {
   view.SetText(C::WelcomeMessageBox, message);
   NativePlatform native;
   {
-    Form1 form(view, program, native.platform());
-    form.Click(ControlId::StartButton);
+    MainWindow form(view, program, native.platform());
+    form.Click(MainControlId::StartButton);
     ASSERT_TRUE(program.reports.empty()) << ToUtf8(program.reports.front());
   }
 
@@ -624,7 +625,7 @@ TEST_F(FaultTest, CharactersOutsideTheCodePageAreWrittenAsQuestionMarks) {
   }
 
   FakeView restored(journal);
-  Form1 next(restored, program, native.platform());
+  MainWindow next(restored, program, native.platform());
   next.Load();
   EXPECT_EQ(restored.texts.at(C::ServerNameBox), u"服务器??x?y?€?");
   EXPECT_EQ(restored.texts.at(C::WelcomeMessageBox), u"a?\r\n?b");
@@ -707,7 +708,7 @@ TEST_F(FaultTest, DamagedSavedSettingsRestoreSaneValues) {
     SCOPED_TRACE(file.name);
     WriteFileBytes(work / "quenzartsrv.ini", file.bytes);
     FakeView restored(journal);
-    Form1 form(restored, program, native.platform());
+    MainWindow form(restored, program, native.platform());
     form.Load();
     EXPECT_TRUE(program.reports.empty());
     for (const auto& [id, text] : file.expected) {
@@ -729,7 +730,7 @@ TEST_F(FaultTest, DamagedSavedSettingsRestoreSaneValues) {
     EXPECT_EQ(stored.find_first_of(u"\r\n\uFFFD"), std::u16string::npos);
     EXPECT_LE(codec.Encode(stored).value().size(), 254u);
     std::vector<C> selected;
-    for (const ControlLayout& control : Form1Layout().controls) {
+    for (const MainControlLayout& control : MainWindowTable().controls) {
       if (restored.IsSelected(control.id)) selected.push_back(control.id);
     }
     EXPECT_EQ(selected, file.selected);

@@ -1,5 +1,5 @@
 // A panel without a window for the tests of panels killed during a Start and
-// of two panels in one folder: the real platform and Form1 in the current
+// of two panels in one folder: the real platform and MainWindow in the current
 // directory, driven through its standard input and output.
 //
 //   start_clicking_panel NAME loop   Start over and over until ended.
@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "panel/form1.h"
+#include "panel/main_window.h"
 #include "platform/native_platform.h"
 #include "platform/utf.h"
 #include "tests/support/fakes.h"
@@ -35,7 +35,7 @@ void Say(std::string_view line) {
 
 int main(int argc, char** argv) {
   using namespace quenzart;
-  using C = ControlId;
+  using C = MainControlId;
   if (argc != 3 || (std::strcmp(argv[2], "loop") != 0 && std::strcmp(argv[2], "step") != 0)) {
     Say("usage: start_clicking_panel NAME loop|step");
     return 2;
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   testing::FakeProgram program{journal};
   testing::FakeView view{journal};
   NativePlatform native;
-  Form1 form(view, program, native.platform());
+  MainWindow form(view, program, native.platform());
   form.Load();
   Say("loaded " + ToUtf8(view.Text(C::ServerNameBox)));
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   view.SetText(C::WelcomeMessageBox, welcome + name);
 
   while (loop || std::getchar() != EOF) {
-    form.Click(ControlId::StartButton);
+    form.Click(MainControlId::StartButton);
     if (!program.reports.empty()) {
       Say("failed " + ToUtf8(program.reports.back()));
       return 1;

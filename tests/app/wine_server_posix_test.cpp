@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "panel/form1.h"
+#include "panel/main_window.h"
 #include "platform/failure_texts.h"
 #include "platform/native_platform.h"
 #include "platform/posix/named_processes_posix.h"
@@ -44,7 +44,7 @@ using ::quenzart::testing::ProcessGone;
 using ::quenzart::testing::TemporaryDirectory;
 using ::quenzart::testing::WaitUntil;
 using ::quenzart::testing::WriteFileBytes;
-using C = ControlId;
+using C = MainControlId;
 
 // Wine starts slowly the first time a prefix is used, and a Windows program
 // takes longer to come up than a native one.
@@ -225,7 +225,7 @@ class WineTest : public ::testing::Test {
 // How the panel ends a server it started.
 struct EndingCase {
   const char* name;
-  void (*end)(Form1&);
+  void (*end)(MainWindow&);
   bool stillRunning;  // ServerRunning after it
 };
 
@@ -246,15 +246,15 @@ TEST_P(WineServerEndingTest, StartServesTheStatusPageAndEndingLeavesNoWineProces
   FakeProgram program(journal);
   FakeView view(journal);
   NativePlatform native;
-  Form1 form(view, program, native.platform());
+  MainWindow form(view, program, native.platform());
   form.Load();
   const std::string port = std::to_string(quenzart::testing::FreeLoopbackPort());
   view.SetText(C::PortBox, std::u16string(port.begin(), port.end()));
   view.SetText(C::ServerNameBox, u"酒里服务器");
 
-  form.Click(ControlId::StartButton);
+  form.Click(MainControlId::StartButton);
   ASSERT_TRUE(program.reports.empty()) << ToUtf8(program.reports[0]);
-  ASSERT_TRUE(form.ServerRunning);
+  ASSERT_TRUE(form.ServerRunning());
   const pid_t server = WaitForWineImage(u"quenzartsrv.exe");
   ASSERT_GT(server, 0);
   EXPECT_TRUE(ExecutableOf(server).starts_with("wine")) << ExecutableOf(server);
@@ -275,7 +275,7 @@ TEST_P(WineServerEndingTest, StartServesTheStatusPageAndEndingLeavesNoWineProces
   ASSERT_GT(session, 0);
   GetParam().end(form);
   EXPECT_TRUE(program.reports.empty());
-  EXPECT_EQ(form.ServerRunning, GetParam().stillRunning);
+  EXPECT_EQ(form.ServerRunning(), GetParam().stillRunning);
   EXPECT_TRUE(WaitUntil([&] { return ProcessGone(server); }, 10s));
   EXPECT_TRUE(WaitUntil([&] { return LiveProcessesOfSession(session).empty(); }, 10s))
       << "left of the server's launch: " << LiveProcessesOfSession(session).size()
@@ -285,8 +285,8 @@ TEST_P(WineServerEndingTest, StartServesTheStatusPageAndEndingLeavesNoWineProces
 INSTANTIATE_TEST_SUITE_P(
     Endings, WineServerEndingTest,
     ::testing::Values(
-        EndingCase{"Stop", [](Form1& form) { form.Click(ControlId::StopButton); }, false},
-        EndingCase{"Exit", [](Form1& form) { form.Click(ControlId::ExitButton); }, true}),
+        EndingCase{"Stop", [](MainWindow& form) { form.Click(MainControlId::StopButton); }, false},
+        EndingCase{"Exit", [](MainWindow& form) { form.Click(MainControlId::ExitButton); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WineTest, NativeAndWineServersOfOneNameAreBothLeftAloneThenTheLastOneIsEnded) {
@@ -460,12 +460,12 @@ TEST(WindowsProgramWithoutWineTest, StartFailsSayingWhyAndThePanelStaysStopped) 
   FakeProgram program(journal);
   FakeView view(journal);
   NativePlatform native;
-  Form1 form(view, program, native.platform());
-  form.Click(ControlId::StartButton);
+  MainWindow form(view, program, native.platform());
+  form.Click(MainControlId::StartButton);
   ASSERT_EQ(program.reports.size(), 1u);
   EXPECT_EQ(program.reports[0],
             u"无法启动程序“quenzartsrv.exe”：这是 Windows 程序，需要安装 Wine。");
-  EXPECT_FALSE(form.ServerRunning);
+  EXPECT_FALSE(form.ServerRunning());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tests/panel/form1_view_contract.h"
+#include "tests/panel/main_window_view_contract.h"
 #include "tests/support/fakes.h"
 
 namespace quenzart::testing {
@@ -6,10 +6,10 @@ namespace {
 
 class FakeViewUnderTest final : public ViewUnderTest {
  public:
-  Form1View& view() override { return view_; }
-  bool IsEnabled(ControlId button) override { return view_.disabled.count(button) == 0; }
-  std::u16string Caption(ControlId label) override { return view_.texts.at(label); }
-  std::u16string SelectedText(ControlId textBox) override {
+  MainWindowView& view() override { return view_; }
+  bool IsEnabled(MainControlId button) override { return view_.disabled.count(button) == 0; }
+  std::u16string Caption(MainControlId label) override { return view_.texts.at(label); }
+  std::u16string SelectedText(MainControlId textBox) override {
     return view_.texts.at(textBox).substr(view_.selection.first, view_.selection.second);
   }
 
@@ -19,7 +19,7 @@ class FakeViewUnderTest final : public ViewUnderTest {
 };
 
 INSTANTIATE_TEST_SUITE_P(
-    Recording, Form1ViewContract,
+    Recording, MainWindowViewContract,
     ::testing::Values(FactoryOf<ViewUnderTest, FakeViewUnderTest>("RecordingView")),
     ::testing::PrintToStringParamName());
 

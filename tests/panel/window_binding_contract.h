@@ -22,17 +22,18 @@
 #include <utility>
 #include <vector>
 
-#include "panel/form1.h"
-#include "panel/form1_layout.h"
-#include "panel/form1_view.h"
-#include "tests/panel/form1_key_table.h"
+#include "panel/main_window.h"
+#include "panel/main_window_layout.h"
+#include "panel/main_window_view.h"
+#include "tests/panel/main_window_key_table.h"
 #include "tests/support/contract_subject.h"
 #include "tests/support/fakes.h"
+#include "tests/support/layout_of.h"
 
 namespace quenzart {
 
 // Failures name a control by the window's own name: Text1(4).
-inline void PrintTo(ControlId control, std::ostream* out) {
+inline void PrintTo(MainControlId control, std::ostream* out) {
   *out << testing::Named(control);
 }
 
@@ -48,12 +49,12 @@ class WindowDriver {
   virtual ~WindowDriver() = default;
 
   virtual FakePlatform& fake() = 0;
-  virtual Form1& form() = 0;
-  virtual Form1View& view() = 0;
+  virtual MainWindow& form() = 0;
+  virtual MainWindowView& view() = 0;
 
   // A click of a push button or an option button.
-  virtual void Click(ControlId control) = 0;
-  virtual void Focus(ControlId control) = 0;
+  virtual void Click(MainControlId control) = 0;
+  virtual void Focus(MainControlId control) = 0;
   // A key pressed in the control that has the focus.
   virtual void Press(Key key) = 0;
   // The close box of the main window.
@@ -63,13 +64,13 @@ class WindowDriver {
   virtual bool IsOpen() = 0;
   virtual std::u16string Title() = 0;
   // The caption of a label, a button or a frame; the text of a text box.
-  virtual std::u16string Caption(ControlId control) = 0;
-  virtual bool IsEnabled(ControlId control) = 0;
+  virtual std::u16string Caption(MainControlId control) = 0;
+  virtual bool IsEnabled(MainControlId control) = 0;
   // The control of the main window that has the focus; none when the focus
   // is elsewhere.
-  virtual std::optional<ControlId> FocusedControl() = 0;
+  virtual std::optional<MainControlId> FocusedControl() = 0;
   // The selection of a text box as start and end, a line break counting two.
-  virtual std::pair<std::size_t, std::size_t> Selection(ControlId textBox) = 0;
+  virtual std::pair<std::size_t, std::size_t> Selection(MainControlId textBox) = 0;
 
   // The About windows that exist (deleted ones not counted) and show "关于".
   virtual int AboutWindows() = 0;
@@ -96,17 +97,17 @@ class WindowBindingContract : public ::testing::TestWithParam<DriverFactory> {
 
 namespace binding_contract {
 
-using C = ControlId;
+using C = MainControlId;
 
 inline const std::string kStopCommand = "launch ntsd -noshell -c q -pn quenzartsrv.exe mode 0";
 
 // The controls that Tab visits from the first field until it comes back.
-inline std::vector<ControlId> TabCycle(WindowDriver& panel) {
+inline std::vector<MainControlId> TabCycle(WindowDriver& panel) {
   panel.Focus(C::ServerNameBox);
-  std::vector<ControlId> cycle{C::ServerNameBox};
+  std::vector<MainControlId> cycle{C::ServerNameBox};
   for (int i = 0; i < 64; ++i) {
     panel.Press(Key::Tab);
-    const std::optional<ControlId> focused = panel.FocusedControl();
+    const std::optional<MainControlId> focused = panel.FocusedControl();
     if (!focused || *focused == C::ServerNameBox) break;
     cycle.push_back(*focused);
   }
@@ -119,7 +120,7 @@ TEST_P(WindowBindingContract, OpensLoadedInTheInitialState) {
   using binding_contract::C;
   EXPECT_TRUE(panel().IsOpen());
   EXPECT_EQ(panel().Title(), u"QuenzartServer GUI");
-  for (const ControlLayout& control : Form1Layout().controls) {
+  for (const MainControlLayout& control : MainWindowTable().controls) {
     SCOPED_TRACE(Named(control.id));
     const std::u16string expected =
         control.id == C::ServerIpBox ? u"10.0.0.5" : std::u16string(control.caption);
@@ -131,7 +132,7 @@ TEST_P(WindowBindingContract, OpensLoadedInTheInitialState) {
   }
   EXPECT_EQ(panel().view().Text(C::WelcomeMessageBox), u"欢迎光临！\r\n");
   EXPECT_EQ(panel().Caption(C::StatusLine), u"");
-  EXPECT_FALSE(panel().form().ServerRunning);
+  EXPECT_FALSE(panel().form().ServerRunning());
   EXPECT_EQ(panel().FocusedControl(), C::ServerNameBox);
 }
 
@@ -147,7 +148,7 @@ TEST_P(WindowBindingContract, StartStatusPageAndStopMoveBetweenTheStates) {
   EXPECT_NE(
       std::find(p.fake().journal.begin(), p.fake().journal.end(), "launch quenzartsrv.exe mode 0"),
       p.fake().journal.end());
-  EXPECT_TRUE(p.form().ServerRunning);
+  EXPECT_TRUE(p.form().ServerRunning());
   EXPECT_FALSE(p.IsEnabled(C::StartButton));
   EXPECT_TRUE(p.IsEnabled(C::StopButton));
   EXPECT_TRUE(p.IsEnabled(C::StatusPageButton));
@@ -168,7 +169,7 @@ TEST_P(WindowBindingContract, StartStatusPageAndStopMoveBetweenTheStates) {
   p.Click(C::StopButton);
   ASSERT_FALSE(p.fake().journal.empty());
   EXPECT_EQ(p.fake().journal.front(), binding_contract::kStopCommand);
-  EXPECT_FALSE(p.form().ServerRunning);
+  EXPECT_FALSE(p.form().ServerRunning());
   EXPECT_TRUE(p.IsEnabled(C::StartButton));
   EXPECT_FALSE(p.IsEnabled(C::StopButton));
   EXPECT_FALSE(p.IsEnabled(C::StatusPageButton));
@@ -180,7 +181,7 @@ TEST_P(WindowBindingContract, FailedStartIsReportedAndLeavesTheInitialState) {
   panel().fake().launcher.failing.insert(u"quenzartsrv.exe");
   panel().Click(C::StartButton);
   EXPECT_EQ(panel().fake().program.reports.size(), 1u);
-  EXPECT_FALSE(panel().form().ServerRunning);
+  EXPECT_FALSE(panel().form().ServerRunning());
   EXPECT_TRUE(panel().IsEnabled(C::StartButton));
   EXPECT_FALSE(panel().IsEnabled(C::StopButton));
   EXPECT_EQ(panel().Caption(C::StatusLine), u"");
@@ -192,8 +193,8 @@ TEST_P(WindowBindingContract, FailedStartIsReportedAndLeavesTheInitialState) {
 TEST_P(WindowBindingContract, OptionClicksClearOnlyTheirOwnFrame) {
   using binding_contract::C;
   const struct {
-    ControlId clicked;
-    ControlId connection, speedClass;  // selected afterwards
+    MainControlId clicked;
+    MainControlId connection, speedClass;  // selected afterwards
   } clicks[] = {
       {C::SpeedClass60Fps, C::InternetOption, C::SpeedClass60Fps},
       {C::SpeedClass20Fps, C::InternetOption, C::SpeedClass20Fps},
@@ -203,7 +204,7 @@ TEST_P(WindowBindingContract, OptionClicksClearOnlyTheirOwnFrame) {
   for (const auto& click : clicks) {
     SCOPED_TRACE("after a click on " + Named(click.clicked));
     panel().Click(click.clicked);
-    for (const ControlLayout& control : Form1Layout().controls) {
+    for (const MainControlLayout& control : MainWindowTable().controls) {
       if (control.kind != ControlKind::OptionButton) continue;
       EXPECT_EQ(panel().view().IsSelected(control.id),
                 control.id == click.connection || control.id == click.speedClass)
@@ -217,7 +218,7 @@ TEST_P(WindowBindingContract, OptionClicksClearOnlyTheirOwnFrame) {
 // option frame, at its selected option.
 TEST_P(WindowBindingContract, TabVisitsTheFieldsOneStopPerOptionFrame) {
   using binding_contract::C;
-  const std::vector<ControlId> initial{
+  const std::vector<MainControlId> initial{
       C::ServerNameBox,   C::LocationBox,   C::HomePageBox, C::MaxUsersBox,   C::PortBox,
       C::InternetOption,  C::ServerIpBox,   C::MaxPingBox,  C::SpeedClassOff, C::WelcomeMessageBox,
       C::FloodSecondsBox, C::FloodCountBox, C::ExitButton,  C::AboutButton,   C::StartButton};
@@ -225,7 +226,7 @@ TEST_P(WindowBindingContract, TabVisitsTheFieldsOneStopPerOptionFrame) {
 
   panel().Click(C::SpeedClass20Fps);
   panel().Click(C::StartButton);
-  const std::vector<ControlId> running{
+  const std::vector<MainControlId> running{
       C::ServerNameBox,   C::LocationBox,       C::HomePageBox,     C::MaxUsersBox,
       C::PortBox,         C::InternetOption,    C::ServerIpBox,     C::MaxPingBox,
       C::SpeedClass20Fps, C::WelcomeMessageBox, C::FloodSecondsBox, C::FloodCountBox,
@@ -233,7 +234,7 @@ TEST_P(WindowBindingContract, TabVisitsTheFieldsOneStopPerOptionFrame) {
   EXPECT_EQ(binding_contract::TabCycle(panel()), running);
 
   panel().view().Select(C::LanOption);
-  const std::vector<ControlId> cycle = binding_contract::TabCycle(panel());
+  const std::vector<MainControlId> cycle = binding_contract::TabCycle(panel());
   ASSERT_GT(cycle.size(), 5u);
   EXPECT_EQ(cycle[5], C::LanOption) << ::testing::PrintToString(cycle);
 }
@@ -290,7 +291,7 @@ TEST_P(WindowBindingContract, AboutOpensOneWindowThatOkOrItsCloseBoxUnloads) {
 
   // The main window works while it is open.
   p.Click(C::StartButton);
-  EXPECT_TRUE(p.form().ServerRunning);
+  EXPECT_TRUE(p.form().ServerRunning());
   EXPECT_EQ(p.AboutWindows(), 1);
 
   p.ClickAboutOk();
@@ -331,7 +332,7 @@ TEST_P(WindowBindingContract, EveryKeyInEveryControlDoesWhatTheKeyTableSays) {
     const KeyOutcome& expected = c.outcome;
     EXPECT_TRUE(panel->IsOpen());
     EXPECT_EQ(EffectsIn(panel->fake().journal), expected.effects);
-    EXPECT_EQ(panel->form().ServerRunning, expected.stateAfter == PanelState::Running);
+    EXPECT_EQ(panel->form().ServerRunning(), expected.stateAfter == PanelState::Running);
     EXPECT_EQ(panel->AboutWindows(), expected.aboutOpens ? 1 : 0);
     if (expected.focus) {
       EXPECT_EQ(panel->FocusedControl(), *expected.focus);
@@ -346,7 +347,7 @@ TEST_P(WindowBindingContract, EveryKeyInEveryControlDoesWhatTheKeyTableSays) {
     }
 
     const bool asItWas = panel->fake().journal.empty() && panel->AboutWindows() == 0 &&
-                         panel->form().ServerRunning == (c.state == PanelState::Running);
+                         panel->form().ServerRunning() == (c.state == PanelState::Running);
     if (!asItWas || ::testing::Test::HasFailure()) {
       panel.reset();
     } else {

@@ -5,21 +5,22 @@
 #include <algorithm>
 #include <vector>
 
-#include "panel/controls.h"
-#include "panel/form1_layout.h"
-#include "panel/form2_layout.h"
+#include "panel/about_window_layout.h"
+#include "panel/main_window_controls.h"
+#include "panel/main_window_layout.h"
 #include "panel/settings_fields.h"
 #include "panel/window_plan.h"
+#include "tests/support/layout_of.h"
 
 namespace quenzart {
 namespace {
 
-using C = ControlId;
+using C = MainControlId;
 
 // Every control that takes the focus, once, by ascending tab index; the
 // first of them has the focus when the window is shown.
 TEST(WindowPlanTest, TabOrderFollowsTheTabIndexFromTheFirstField) {
-  const WindowPlan& plan = Form1Plan();
+  const WindowPlan& plan = MainWindowPlan();
   std::size_t focusable = 0;
   for (const PlannedControl& control : plan.controls) focusable += TakesFocus(control.kind);
   ASSERT_EQ(plan.tabOrder.size(), focusable);
@@ -28,14 +29,14 @@ TEST(WindowPlanTest, TabOrderFollowsTheTabIndexFromTheFirstField) {
               LayoutOf(static_cast<C>(plan.tabOrder[i])).tabIndex)
         << plan.Control(plan.tabOrder[i]).name;
   }
-  EXPECT_EQ(Form1Plan().FirstFocus(), static_cast<int>(C::ServerNameBox));
+  EXPECT_EQ(MainWindowPlan().FirstFocus(), static_cast<int>(C::ServerNameBox));
   EXPECT_EQ(AboutWindowPlan().FirstFocus(), static_cast<int>(AboutControlId::OkButton));
 }
 
 // Every control once; frames and the labels of no field before everything
 // that takes the focus; each field right after its own label.
-TEST(WindowPlanTest, Form1CreatesEachFieldRightAfterItsLabel) {
-  const WindowPlan& plan = Form1Plan();
+TEST(WindowPlanTest, MainWindowCreatesEachFieldRightAfterItsLabel) {
+  const WindowPlan& plan = MainWindowPlan();
   const std::vector<int>& order = plan.creationOrder;
   ASSERT_EQ(order.size(), plan.controls.size());
   for (const PlannedControl& control : plan.controls) {
@@ -49,7 +50,7 @@ TEST(WindowPlanTest, Form1CreatesEachFieldRightAfterItsLabel) {
     EXPECT_FALSE(LabelOf(static_cast<C>(*at))) << plan.Control(*at).name;
   }
   for (auto at = firstFocusable; at != order.end(); ++at) {
-    const std::optional<ControlId> label = LabelOf(static_cast<C>(*at));
+    const std::optional<MainControlId> label = LabelOf(static_cast<C>(*at));
     if (!label) continue;
     ASSERT_NE(at, order.begin());
     EXPECT_EQ(*(at - 1), static_cast<int>(*label)) << plan.Control(*at).name;

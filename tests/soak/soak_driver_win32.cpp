@@ -25,15 +25,15 @@
 #include <string>
 #include <thread>
 
-#include "panel/controls.h"
-#include "tests/support/panel_window_win32.h"
+#include "panel/main_window_controls.h"
 #include "tests/soak/expected_files.h"
+#include "tests/support/panel_window_win32.h"
 #include "ui/win32/window_builder_win32.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using quenzart::ControlId;
+using quenzart::MainControlId;
 
 std::wstring Wide(const std::string& text) {
   if (text.empty()) return {};
@@ -89,20 +89,20 @@ class Driver {
     if (command == "expect") {
       std::string folder;
       words >> folder;
-      const std::string address = ControlText(ControlId::ServerIpBox);
+      const std::string address = ControlText(MainControlId::ServerIpBox);
       if (address.empty()) return "error the address field is empty";
       return quenzart::soak::WriteExpectedFiles(folder, address) ? "ok " + address
                                                                  : "error cannot write " + folder;
     }
     if (command == "state") {
-      return "ok " + std::to_string(IsWindowEnabled(Control(ControlId::StartButton)) ? 1 : 0) +
-             " " + std::to_string(IsWindowEnabled(Control(ControlId::StopButton)) ? 1 : 0);
+      return "ok " + std::to_string(IsWindowEnabled(Control(MainControlId::StartButton)) ? 1 : 0) +
+             " " + std::to_string(IsWindowEnabled(Control(MainControlId::StopButton)) ? 1 : 0);
     }
     if (command == "click") {
       std::string which;
       words >> which;
       const HWND button =
-          Control(which == "start" ? ControlId::StartButton : ControlId::StopButton);
+          Control(which == "start" ? MainControlId::StartButton : MainControlId::StopButton);
       return PostMessageW(button, BM_CLICK, 0, 0) ? "ok" : "error PostMessageW failed";
     }
     if (command == "alive") {
@@ -155,11 +155,11 @@ class Driver {
     return "ok " + std::to_string(panel_.dwProcessId);
   }
 
-  HWND Control(ControlId id) const {
+  HWND Control(MainControlId id) const {
     return GetDlgItem(window_, quenzart::kFirstControlId + static_cast<int>(id));
   }
 
-  std::string ControlText(ControlId id) const {
+  std::string ControlText(MainControlId id) const {
     wchar_t text[256] = {};
     DWORD_PTR length = 0;
     SendMessageTimeoutW(Control(id), WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_BLOCK,

@@ -5,6 +5,7 @@
 
 #include "platform/ascii.h"
 #include "platform/utf.h"
+#include "tests/support/layout_of.h"
 
 namespace quenzart::testing {
 namespace {
@@ -41,8 +42,8 @@ std::string Narrow(std::u16string_view text) {
   return ToUtf8(text);
 }
 
-std::string Named(ControlId id) {
-  const ControlLayout& layout = LayoutOf(id);
+std::string Named(MainControlId id) {
+  const MainControlLayout& layout = LayoutOf(id);
   std::string name(layout.name);
   if (layout.index >= 0) name += "(" + std::to_string(layout.index) + ")";
   return name;
@@ -120,7 +121,7 @@ void FakeProgram::ReportFailure(std::u16string_view message) {
 }
 
 FakeView::FakeView(Journal& journal) : journal_(journal) {
-  for (const ControlLayout& control : Form1Layout().controls) {
+  for (const MainControlLayout& control : MainWindowTable().controls) {
     if (control.kind == ControlKind::TextBox || control.kind == ControlKind::Label) {
       texts[control.id] = std::u16string(control.caption);
     }
@@ -129,15 +130,15 @@ FakeView::FakeView(Journal& journal) : journal_(journal) {
   }
 }
 
-void FakeView::SetText(ControlId textBox, std::u16string_view text) {
+void FakeView::SetText(MainControlId textBox, std::u16string_view text) {
   journal_.push_back("set text " + Named(textBox) + " " + Narrow(text));
   texts[textBox] = std::u16string(text);
 }
 
-void FakeView::Select(ControlId option) {
+void FakeView::Select(MainControlId option) {
   journal_.push_back("select " + Named(option));
   const auto container = LayoutOf(option).container;
-  for (const ControlLayout& control : Form1Layout().controls) {
+  for (const MainControlLayout& control : MainWindowTable().controls) {
     if (control.kind == ControlKind::OptionButton && control.container == container) {
       selected.erase(control.id);
     }
@@ -145,7 +146,7 @@ void FakeView::Select(ControlId option) {
   selected.insert(option);
 }
 
-void FakeView::SetEnabled(ControlId button, bool enabled) {
+void FakeView::SetEnabled(MainControlId button, bool enabled) {
   journal_.push_back(std::string(enabled ? "enable " : "disable ") + Named(button));
   if (enabled) {
     disabled.erase(button);
@@ -154,12 +155,12 @@ void FakeView::SetEnabled(ControlId button, bool enabled) {
   }
 }
 
-void FakeView::SetCaption(ControlId label, std::u16string_view caption) {
+void FakeView::SetCaption(MainControlId label, std::u16string_view caption) {
   journal_.push_back("caption " + Named(label) + " " + Narrow(caption));
   texts[label] = std::u16string(caption);
 }
 
-void FakeView::SetSelection(ControlId textBox, std::size_t start, std::size_t length) {
+void FakeView::SetSelection(MainControlId textBox, std::size_t start, std::size_t length) {
   journal_.push_back("select text " + std::to_string(start) + "+" + std::to_string(length));
   // As an edit box does, the selection is kept within the text.
   const std::size_t size = texts.at(textBox).size();

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "panel/form1_layout.h"
-#include "panel/form1_view.h"
+#include "panel/main_window_layout.h"
+#include "panel/main_window_view.h"
 #include "panel/program_control.h"
 #include "platform/platform.h"
 
@@ -21,7 +21,7 @@ using Journal = std::vector<std::string>;
 std::string Narrow(std::u16string_view text);
 
 // A control as the journals name it: Text1(2), Label4.
-std::string Named(ControlId id);
+std::string Named(MainControlId id);
 
 class FakeFileSystem final : public FileSystem {
  public:
@@ -100,27 +100,27 @@ class FakeProgram final : public ProgramControl {
 };
 
 // The window's controls as plain values, initialised from the layout table.
-class FakeView final : public Form1View {
+class FakeView final : public MainWindowView {
  public:
   explicit FakeView(Journal& journal);
 
-  std::u16string Text(ControlId textBox) const override { return texts.at(textBox); }
-  void SetText(ControlId textBox, std::u16string_view text) override;
-  bool IsSelected(ControlId option) const override { return selected.count(option) > 0; }
-  void Select(ControlId option) override;
-  void SetEnabled(ControlId button, bool enabled) override;
-  void SetCaption(ControlId label, std::u16string_view caption) override;
-  void SetSelection(ControlId textBox, std::size_t start, std::size_t length) override;
+  std::u16string Text(MainControlId textBox) const override { return texts.at(textBox); }
+  void SetText(MainControlId textBox, std::u16string_view text) override;
+  bool IsSelected(MainControlId option) const override { return selected.count(option) > 0; }
+  void Select(MainControlId option) override;
+  void SetEnabled(MainControlId button, bool enabled) override;
+  void SetCaption(MainControlId label, std::u16string_view caption) override;
+  void SetSelection(MainControlId textBox, std::size_t start, std::size_t length) override;
   void ShowAboutWindow() override { journal_.push_back("show about"); }
 
-  std::map<ControlId, std::u16string> texts;
-  std::set<ControlId> selected;
-  std::set<ControlId> disabled;
+  std::map<MainControlId, std::u16string> texts;
+  std::set<MainControlId> selected;
+  std::set<MainControlId> disabled;
   std::pair<std::size_t, std::size_t> selection{0, 0};
   Journal& journal_;
 };
 
-// Everything a Form1 needs, recording into one journal.
+// Everything a MainWindow needs, recording into one journal.
 struct FakePlatform {
   Journal journal;
   FakeFileSystem files{journal};

@@ -2,12 +2,12 @@
 
 #include <QPushButton>
 
-#include "panel/form2_layout.h"
+#include "panel/about_window_layout.h"
 #include "ui/qt/window_builder_qt.h"
 
 namespace quenzart {
 
-AboutWindow::AboutWindow()
+AboutWindowQt::AboutWindowQt()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setAttribute(Qt::WA_DeleteOnClose);

@@ -8,7 +8,7 @@ QtPanelBinding::QtPanelBinding() : program_([this] { window_.SetEnding(); }) {
   program_.SetMessageParent(&window_);
 }
 
-void QtPanelBinding::Attach(Form1& form) {
+void QtPanelBinding::Attach(MainWindow& form) {
   window_.Connect(form);
   sessionEnd_.Connect(form);
 }

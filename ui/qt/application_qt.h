@@ -2,7 +2,7 @@
 
 #include "panel/panel_program.h"
 #include "panel/session_end.h"
-#include "ui/qt/form1_window_qt.h"
+#include "ui/qt/main_window_qt.h"
 #include "ui/qt/program_control_qt.h"
 
 namespace quenzart {
@@ -13,16 +13,16 @@ class QtPanelBinding final : public PanelBinding {
  public:
   QtPanelBinding();
 
-  Form1View& view() override { return window_; }
+  MainWindowView& view() override { return window_; }
   ProgramControl& program() override { return program_; }
-  void Attach(Form1& form) override;
+  void Attach(MainWindow& form) override;
   int ShowAndRun() override;
   // Where the system's requests that the program end are reported, from
   // within the event loop.
   SessionEnd& sessionEnd() { return sessionEnd_; }
 
  private:
-  Form1Window window_;
+  MainWindowQt window_;
   QtProgramControl program_;
   SessionEnd sessionEnd_;
 };

@@ -1,6 +1,6 @@
 #include "ui/win32/about_window_win32.h"
 
-#include "panel/form2_layout.h"
+#include "panel/about_window_layout.h"
 
 namespace quenzart {
 

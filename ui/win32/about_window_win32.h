@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/form2_layout.h"
+#include "panel/about_window_layout.h"
 #include "ui/win32/top_level_window_win32.h"
 
 namespace quenzart {

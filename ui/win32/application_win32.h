@@ -1,7 +1,7 @@
 #pragma once
 
 #include "panel/panel_program.h"
-#include "ui/win32/form1_window_win32.h"
+#include "ui/win32/main_window_win32.h"
 #include "ui/win32/program_control_win32.h"
 
 namespace quenzart {
@@ -12,13 +12,13 @@ class Win32PanelBinding final : public PanelBinding {
  public:
   Win32PanelBinding();
 
-  Form1View& view() override { return window_; }
+  MainWindowView& view() override { return window_; }
   ProgramControl& program() override { return program_; }
-  void Attach(Form1& form) override { window_.Connect(form); }
+  void Attach(MainWindow& form) override { window_.Connect(form); }
   int ShowAndRun() override;
 
  private:
-  Form1WindowWin32 window_;
+  MainWindowWin32 window_;
   Win32ProgramControl program_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "panel/form1.h"
+#include "panel/main_window.h"
 #include "platform/native_platform.h"
 #include "platform/win32/process_launcher_win32.h"
 #include "tests/support/fakes.h"
@@ -23,7 +23,7 @@ using ::quenzart::testing::Journal;
 using ::quenzart::testing::OwnProcess;
 using ::quenzart::testing::ProcessesInThisSessionNamed;
 using ::quenzart::testing::WaitUntil;
-using C = ControlId;
+using C = MainControlId;
 
 // The panel's handlers over the real platform with the stand-in server as
 // quenzartsrv.exe in the panel's current folder: Start, the status page on
@@ -60,16 +60,16 @@ class Win32EndToEndTest : public ::testing::Test {
 // panel writes in the system's code page: this needs 936.
 TEST_F(Win32EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
   if (GetACP() != 936) GTEST_SKIP() << "needs the ANSI code page 936, not " << GetACP();
-  Form1 form(view, program, native.platform());
+  MainWindow form(view, program, native.platform());
   form.Load();
   const std::string port = std::to_string(FreeLoopbackPort());
   view.SetText(C::PortBox, std::u16string(port.begin(), port.end()));
   view.SetText(C::ServerNameBox, u"端到端");
   view.SetText(C::WelcomeMessageBox, u"第一行\r\nsecond");
 
-  form.Click(ControlId::StartButton);
+  form.Click(MainControlId::StartButton);
   ASSERT_TRUE(program.reports.empty()) << journal.back();
-  EXPECT_TRUE(form.ServerRunning);
+  EXPECT_TRUE(form.ServerRunning());
   const auto server = StartedServer();
   ASSERT_NE(server, nullptr);
 
@@ -79,23 +79,23 @@ TEST_F(Win32EndToEndTest, StartLaunchesTheServerThatAnswersAndStopEndsIt) {
   EXPECT_NE(page.find("端到端"), std::string::npos);
   EXPECT_NE(page.find("第一行"), std::string::npos);
 
-  form.Click(ControlId::StopButton);
+  form.Click(MainControlId::StopButton);
   EXPECT_TRUE(program.reports.empty()) << journal.back();
-  EXPECT_FALSE(form.ServerRunning);
+  EXPECT_FALSE(form.ServerRunning());
   EXPECT_EQ(view.texts.at(C::StatusLine), u"Quenzart服务器端已停止运行");
   EXPECT_TRUE(server->EndsWithin(15s));
   EXPECT_TRUE(HttpGetLoopback(std::stoi(port)).empty());
 }
 
 TEST_F(Win32EndToEndTest, ExitInTheRunningStateStopsTheServer) {
-  Form1 form(view, program, native.platform());
+  MainWindow form(view, program, native.platform());
   const std::string port = std::to_string(FreeLoopbackPort());
   view.SetText(C::PortBox, std::u16string(port.begin(), port.end()));
-  form.Click(ControlId::StartButton);
+  form.Click(MainControlId::StartButton);
   ASSERT_TRUE(program.reports.empty()) << journal.back();
   const auto server = StartedServer();
   ASSERT_NE(server, nullptr);
-  form.Click(ControlId::ExitButton);
+  form.Click(MainControlId::ExitButton);
   EXPECT_EQ(journal.back(), "end program");
   EXPECT_TRUE(server->EndsWithin(15s));
 }

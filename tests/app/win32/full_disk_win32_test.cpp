@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/form1.h"
+#include "panel/main_window.h"
 #include "panel/messages.h"
 #include "platform/utf.h"
 #include "platform/win32/codec_win32.h"
@@ -37,7 +37,7 @@ using ::quenzart::testing::ProcessesInThisSessionNamed;
 using ::quenzart::testing::ReadFileBytes;
 using ::quenzart::testing::WaitForRecord;
 using ::quenzart::testing::WriteFileBytes;
-using C = ControlId;
+using C = MainControlId;
 using Lines = std::vector<std::string>;
 
 // The folder that full_disk_win32.sh mounts the disk on, and the largest
@@ -166,7 +166,7 @@ TEST_P(FullDiskTest, StartShowsTheFailureOnceKeepsTheOldFilesAndWorksOnceThereIs
   Win32ProcessLauncher launcher;
   Win32ProfileReader profile;
   Platform platform{launcher, files, profile, codec, environment};
-  Form1 form(view, program, platform);
+  MainWindow form(view, program, platform);
 
   WriteFileBytes("quenzartsrv.conf", kOldConfig);
   WriteFileBytes("quenzartsrv.ini", kOldSavedSettings);
@@ -177,12 +177,12 @@ TEST_P(FullDiskTest, StartShowsTheFailureOnceKeepsTheOldFilesAndWorksOnceThereIs
 
   const FakeView before = view;
   journal.clear();
-  form.Click(ControlId::StartButton);
+  form.Click(MainControlId::StartButton);
   EXPECT_EQ(journal, (Lines{"report " + ToUtf8(c.report)}));
   EXPECT_TRUE(view.texts == before.texts && view.selected == before.selected &&
               view.disabled == before.disabled && view.selection == before.selection)
       << "the window changed";
-  EXPECT_FALSE(form.ServerRunning);
+  EXPECT_FALSE(form.ServerRunning());
   EXPECT_EQ(FolderState(), (Lines{"fillers", "quenzartsrv.conf: " + kOldConfig,
                                   "quenzartsrv.ini: " + kOldSavedSettings}))
       << "each file old and whole, no new file left";
@@ -190,9 +190,9 @@ TEST_P(FullDiskTest, StartShowsTheFailureOnceKeepsTheOldFilesAndWorksOnceThereIs
   // Room again: the same panel starts the server.
   RemoveFillers();
   program.reports.clear();
-  form.Click(ControlId::StartButton);
+  form.Click(MainControlId::StartButton);
   EXPECT_TRUE(program.reports.empty()) << ToUtf8(program.reports.front());
-  EXPECT_TRUE(form.ServerRunning);
+  EXPECT_TRUE(form.ServerRunning());
   EXPECT_EQ(
       FolderState(),
       (Lines{"quenzartsrv.conf: " + std::string(quenzart::testing::kNewWindowConfigBytes),

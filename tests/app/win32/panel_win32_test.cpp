@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "panel/form1.h"
+#include "panel/main_window.h"
 #include "platform/native_platform.h"
 #include "platform/win32/codec_win32.h"
 #include "platform/win32/environment_win32.h"
@@ -11,6 +11,7 @@
 #include "platform/win32/process_launcher_win32.h"
 #include "platform/win32/profile_reader_win32.h"
 #include "tests/support/fakes.h"
+#include "tests/support/layout_of.h"
 #include "tests/support/test_support.h"
 #include "tests/support/test_support_win32.h"
 
@@ -29,7 +30,7 @@ using ::quenzart::testing::ProcessesInThisSessionNamed;
 using ::quenzart::testing::ReadFileBytes;
 using ::quenzart::testing::WaitForRecord;
 using ::quenzart::testing::WriteFileBytes;
-using C = ControlId;
+using C = MainControlId;
 
 // The Windows platform's parts, as the program assembles them, with the
 // files in a code page that the test names rather than the system's.
@@ -78,9 +79,9 @@ class PanelOverWin32PlatformTest : public ::testing::Test {
   // Start over a platform whose files are in codePage.
   void Start(std::uint32_t codePage) {
     Win32PlatformIn windows(codePage);
-    Form1 form(view, program, windows.platform);
-    form.Click(ControlId::StartButton);
-    running = form.ServerRunning;
+    MainWindow form(view, program, windows.platform);
+    form.Click(MainControlId::StartButton);
+    running = form.ServerRunning();
   }
 
   bool ServerStarted() { return !WaitForRecord(directory.path(), L"quenzartsrv").empty(); }
@@ -139,10 +140,10 @@ TEST_F(PanelOverWin32PlatformTest, StartOnAWindowsSetToUtf8WritesBothFilesWhole)
   CopyRecordingProgram(directory.path(), L"quenzartsrv.exe");
   view.SetText(C::ServerNameBox, u"端到端 À");
   Win32PlatformIn windows(::quenzart::testing::WindowsSetToUtf8());
-  Form1 form(view, program, windows.platform);
-  form.Click(ControlId::StartButton);
+  MainWindow form(view, program, windows.platform);
+  form.Click(MainControlId::StartButton);
   ASSERT_TRUE(program.reports.empty()) << journal.back();
-  EXPECT_TRUE(form.ServerRunning);
+  EXPECT_TRUE(form.ServerRunning());
   const std::string name = "\xE7\xAB\xAF\xE5\x88\xB0\xE7\xAB\xAF \xC3\x80";
   EXPECT_TRUE(ReadFileBytes(directory / "quenzartsrv.ini")
                   .starts_with("[Last]\r\nServerName=" + name + "\r\n"));
@@ -203,16 +204,16 @@ TEST_F(PanelOverWin32PlatformTest, StopAndStatusRunNoProgramLeftInTheServerFolde
   ASSERT_FALSE(WaitForRecord(serverFolder, L"quenzartsrv").empty());
 
   Win32PlatformIn windows(936, {.programFolders = &FoldersWithAWindowsFolderStandIn});
-  Form1 form(view, program, windows.platform);
-  form.ServerRunning = true;
-  form.Click(ControlId::StopButton);
+  MainWindow form(view, program, windows.platform);
+  // Stop ends the server whichever state the window shows.
+  form.Click(MainControlId::StopButton);
   EXPECT_TRUE(program.reports.empty()) << journal.back();
-  EXPECT_FALSE(form.ServerRunning);
+  EXPECT_EQ(view.Text(C::StatusLine), kStoppedCaption);
   EXPECT_TRUE(server.EndsWithin(0ms));
   EXPECT_FALSE(fs::exists(directory / "ntsd.record"));
 
   view.SetText(C::PortBox, u"27888");
-  form.Click(ControlId::StatusPageButton);
+  form.Click(MainControlId::StatusPageButton);
   EXPECT_TRUE(program.reports.empty()) << journal.back();
   auto record = WaitForRecord(directory.path(), L"explorer");
   ASSERT_FALSE(record.empty());
@@ -238,15 +239,15 @@ TEST_F(PanelOverWin32PlatformTest, AFreshPanelShowsTheValuesOfTheLastStart) {
                                                  {C::WelcomeMessageBox, u"欢迎\r\n\r\n再见"}};
   {
     FakeView first(journal);
-    Form1 form(first, program, native.platform());
+    MainWindow form(first, program, native.platform());
     for (const auto& [id, text] : fields) first.SetText(id, text);
     first.Select(C::LanOption);
     first.Select(C::SpeedClass30Fps);
-    form.Click(ControlId::StartButton);
+    form.Click(MainControlId::StartButton);
     ASSERT_TRUE(program.reports.empty()) << journal.back();
   }
   FakeView second(journal);
-  Form1 restored(second, program, native.platform());
+  MainWindow restored(second, program, native.platform());
   restored.Load();
   for (const auto& [id, text] : fields) EXPECT_EQ(second.texts.at(id), text) << LayoutOf(id).name;
   EXPECT_TRUE(second.IsSelected(C::LanOption));

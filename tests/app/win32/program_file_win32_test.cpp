@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "gtest/gtest.h"
-#include "panel/controls.h"
+#include "panel/main_window_controls.h"
 #include "tests/support/panel_window_win32.h"
 #include "tests/support/reported_version_win32.h"
 #include "tests/support/sample_settings.h"
@@ -32,7 +32,7 @@ std::string WindowTextUtf8(HWND window) {
 }
 
 // Clicks a button of another process's window, not waiting on a message box.
-void ClickButton(HWND window, ControlId id) {
+void ClickButton(HWND window, MainControlId id) {
   HWND button = GetDlgItem(window, kFirstControlId + static_cast<int>(id));
   ASSERT_NE(button, nullptr);
   DWORD_PTR result = 0;
@@ -84,10 +84,10 @@ TEST_F(ProgramFileTest, StartWritesBothFilesAndLaunchesTheServerHiddenExitStopsI
   StartPanel();
   ASSERT_NE(window_, nullptr);
   const std::string localIp = WindowTextUtf8(
-      GetDlgItem(window_, kFirstControlId + static_cast<int>(ControlId::ServerIpBox)));
+      GetDlgItem(window_, kFirstControlId + static_cast<int>(MainControlId::ServerIpBox)));
   EXPECT_FALSE(localIp.empty());
 
-  ClickButton(window_, ControlId::StartButton);
+  ClickButton(window_, MainControlId::StartButton);
   const fs::path record = folder_ / "quenzartsrv.record";
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(record); }, 30s)) << "the server was not started";
 
@@ -104,7 +104,7 @@ TEST_F(ProgramFileTest, StartWritesBothFilesAndLaunchesTheServerHiddenExitStopsI
   ASSERT_NE(server_, nullptr);
 
   // Exit stops the running server, then the panel ends.
-  ClickButton(window_, ControlId::ExitButton);
+  ClickButton(window_, MainControlId::ExitButton);
   EXPECT_EQ(WaitForSingleObject(panel_.hProcess, 10000), WAIT_OBJECT_0);
   DWORD exitCode = 1;
   GetExitCodeProcess(panel_.hProcess, &exitCode);

@@ -264,13 +264,25 @@ TEST_F(Win32LauncherTest, WithoutADebuggerOnlyTheCopiesOfThePanelsSessionCount) 
     bool ownEnded;
     Outcome expected;
   } cases[] = {
-      {"a copy in another session", {.sessionError = ERROR_ACCESS_DENIED, .told = Told::InAnotherSession},
-       false, true, std::nullopt},
+      {"a copy in another session",
+       {.sessionError = ERROR_ACCESS_DENIED, .told = Told::InAnotherSession},
+       false,
+       true,
+       std::nullopt},
       {"a copy this user may not open, its session untold",
-       {.sessionError = ERROR_ACCESS_DENIED}, true, true, std::nullopt},
+       {.sessionError = ERROR_ACCESS_DENIED},
+       true,
+       true,
+       std::nullopt},
       {"a copy that has just ended",
-       {.sessionError = ERROR_INVALID_PARAMETER, .told = Told::NotAtAll}, false, true, std::nullopt},
-      {"a copy whose session cannot be told", {.sessionError = ERROR_INVALID_HANDLE}, true, false,
+       {.sessionError = ERROR_INVALID_PARAMETER, .told = Told::NotAtAll},
+       false,
+       true,
+       std::nullopt},
+      {"a copy whose session cannot be told",
+       {.sessionError = ERROR_INVALID_HANDLE},
+       true,
+       false,
        Failure{u"结束服务器程序", u"", u"无法确定同名的进程是否属于本会话"}},
   };
   Win32ProcessLauncher replaying{Replaying()};
@@ -302,8 +314,7 @@ TEST_F(Win32LauncherTest, ACopyThatThePanelMayNotEndIsAFailureThatSaysWhy) {
   const fs::path tools = directory / "debugging tools";
   fs::create_directories(tools);
   CopyRecordingProgram(tools, L"ntsd.exe");
-  const Failure expected{u"结束服务器程序", u"",
-                         std::u16string(failure_text::kNoRightToEnd)};
+  const Failure expected{u"结束服务器程序", u"", std::u16string(failure_text::kNoRightToEnd)};
   Win32ProcessLauncher replaying{Replaying()};
   for (const bool withDebugger : {false, true}) {
     if (!withDebugger && DebuggerIsInstalled()) continue;
@@ -312,9 +323,8 @@ TEST_F(Win32LauncherTest, ACopyThatThePanelMayNotEndIsAFailureThatSaysWhy) {
     auto elevated = StartWaiting(directory / "elevated", name);
     Outcome outcome;
     {
-      ReplayScope replay({.id = elevated->id(),
-                          .sessionError = ERROR_ACCESS_DENIED,
-                          .terminateRefused = true});
+      ReplayScope replay(
+          {.id = elevated->id(), .sessionError = ERROR_ACCESS_DENIED, .terminateRefused = true});
       outcome = StopNamed(replaying, U16(name));
     }
     ASSERT_TRUE(outcome.has_value()) << withDebugger;

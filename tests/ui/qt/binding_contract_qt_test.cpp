@@ -8,7 +8,7 @@
 #include "tests/panel/window_binding_contract.h"
 #include "tests/ui/qt/window_driving_qt.h"
 #include "ui/qt/about_window_qt.h"
-#include "ui/qt/form1_window_qt.h"
+#include "ui/qt/main_window_qt.h"
 #include "ui/qt/text_qt.h"
 
 namespace quenzart::testing {
@@ -40,11 +40,11 @@ std::pair<Qt::Key, Qt::KeyboardModifiers> QtKeyOf(Key key) {
 }
 
 // The About windows that exist once those closed are deleted.
-std::vector<AboutWindow*> AboutWindowsOfTheProgram() {
+std::vector<AboutWindowQt*> AboutWindowsOfTheProgram() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  std::vector<AboutWindow*> windows;
+  std::vector<AboutWindowQt*> windows;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (auto* about = dynamic_cast<AboutWindow*>(widget)) windows.push_back(about);
+    if (auto* about = dynamic_cast<AboutWindowQt*>(widget)) windows.push_back(about);
   }
   return windows;
 }
@@ -54,13 +54,13 @@ std::vector<AboutWindow*> AboutWindowsOfTheProgram() {
 class QtWindowDriver final : public WindowDriver, private QtPanel {
  public:
   FakePlatform& fake() override { return QtPanel::fake; }
-  Form1& form() override { return QtPanel::form; }
-  Form1View& view() override { return window; }
+  MainWindow& form() override { return QtPanel::form; }
+  MainWindowView& view() override { return window; }
 
-  void Click(ControlId control) override {
+  void Click(MainControlId control) override {
     QTest::mouseClick(window.Widget(control), Qt::LeftButton);
   }
-  void Focus(ControlId control) override { window.Widget(control)->setFocus(); }
+  void Focus(MainControlId control) override { window.Widget(control)->setFocus(); }
   void Press(Key key) override {
     QWidget* focus = QApplication::focusWidget();
     const auto [qtKey, modifiers] = QtKeyOf(key);
@@ -70,22 +70,22 @@ class QtWindowDriver final : public WindowDriver, private QtPanel {
 
   bool IsOpen() override { return window.isVisible(); }
   std::u16string Title() override { return FromQString(window.windowTitle()); }
-  std::u16string Caption(ControlId control) override {
+  std::u16string Caption(MainControlId control) override {
     QWidget* widget = window.Widget(control);
     if (auto* label = qobject_cast<QLabel*>(widget)) return FromQString(label->text());
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) return FromQString(button->text());
     if (auto* frame = qobject_cast<QGroupBox*>(widget)) return FromQString(frame->title());
     return window.Text(control);
   }
-  bool IsEnabled(ControlId control) override { return window.Widget(control)->isEnabled(); }
-  std::optional<ControlId> FocusedControl() override {
+  bool IsEnabled(MainControlId control) override { return window.Widget(control)->isEnabled(); }
+  std::optional<MainControlId> FocusedControl() override {
     QWidget* focus = QApplication::focusWidget();
-    for (const ControlLayout& control : Form1Layout().controls) {
+    for (const MainControlLayout& control : MainWindowTable().controls) {
       if (window.Widget(control.id) == focus) return control.id;
     }
     return std::nullopt;
   }
-  std::pair<std::size_t, std::size_t> Selection(ControlId textBox) override {
+  std::pair<std::size_t, std::size_t> Selection(MainControlId textBox) override {
     QWidget* widget = window.Widget(textBox);
     if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
       // A line break is one position in the document and two in the panel.
@@ -108,7 +108,7 @@ class QtWindowDriver final : public WindowDriver, private QtPanel {
   int AboutWindows() override { return static_cast<int>(AboutWindowsOfTheProgram().size()); }
   std::vector<std::u16string> AboutCaptions() override {
     std::vector<std::u16string> captions;
-    for (AboutWindow* about : AboutWindowsOfTheProgram()) {
+    for (AboutWindowQt* about : AboutWindowsOfTheProgram()) {
       captions.push_back(FromQString(about->windowTitle()));
       for (auto* label : about->findChildren<QLabel*>())
         captions.push_back(FromQString(label->text()));

@@ -2,8 +2,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "tests/panel/form1_view_contract.h"
-#include "ui/qt/form1_window_qt.h"
+#include "tests/panel/main_window_view_contract.h"
+#include "ui/qt/main_window_qt.h"
 #include "ui/qt/text_box_text_qt.h"
 #include "ui/qt/text_qt.h"
 
@@ -12,12 +12,12 @@ namespace {
 
 class QtViewUnderTest final : public ViewUnderTest {
  public:
-  Form1View& view() override { return window_; }
-  bool IsEnabled(ControlId button) override { return window_.Widget(button)->isEnabled(); }
-  std::u16string Caption(ControlId label) override {
+  MainWindowView& view() override { return window_; }
+  bool IsEnabled(MainControlId button) override { return window_.Widget(button)->isEnabled(); }
+  std::u16string Caption(MainControlId label) override {
     return FromQString(qobject_cast<QLabel*>(window_.Widget(label))->text());
   }
-  std::u16string SelectedText(ControlId textBox) override {
+  std::u16string SelectedText(MainControlId textBox) override {
     QWidget* widget = window_.Widget(textBox);
     if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
       return PanelTextFromDocument(FromQString(box->textCursor().selectedText()));
@@ -26,10 +26,10 @@ class QtViewUnderTest final : public ViewUnderTest {
   }
 
  private:
-  Form1Window window_;
+  MainWindowQt window_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Qt, Form1ViewContract,
+INSTANTIATE_TEST_SUITE_P(Qt, MainWindowViewContract,
                          ::testing::Values(FactoryOf<ViewUnderTest, QtViewUnderTest>("QtWindow")),
                          ::testing::PrintToStringParamName());
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "panel/form1.h"
+#include "panel/main_window.h"
 #include "tests/support/fakes.h"
-#include "ui/qt/form1_window_qt.h"
+#include "ui/qt/main_window_qt.h"
 
 namespace quenzart::testing {
 
@@ -20,17 +20,17 @@ struct QtPanel {
     window.ShowCentred();
     QApplication::setActiveWindow(&window);
     if (!QTest::qWaitForWindowActive(&window)) ADD_FAILURE() << "the window did not become active";
-    window.Widget(ControlId::ServerNameBox)->setFocus();
+    window.Widget(MainControlId::ServerNameBox)->setFocus();
   }
 
   template <typename T>
-  T* Get(ControlId id) const {
+  T* Get(MainControlId id) const {
     return qobject_cast<T*>(window.Widget(id));
   }
 
   FakePlatform fake;
-  Form1Window window;
-  Form1 form{window, fake.program, fake.platform};
+  MainWindowQt window;
+  MainWindow form{window, fake.program, fake.platform};
 };
 
 }  // namespace quenzart::testing

@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "panel/form2_layout.h"
+#include "panel/about_window_layout.h"
 #include "tests/ui/win32/window_driving_win32.h"
 
 namespace quenzart::testing {
 namespace {
 
-using C = ControlId;
+using C = MainControlId;
 using A = AboutControlId;
 
 TEST_F(Win32WindowTest, AboutWindowIsFixedUnownedAndBuiltFromItsTable) {
@@ -32,13 +32,13 @@ TEST_F(Win32WindowTest, AboutWindowIsFixedUnownedAndBuiltFromItsTable) {
   EXPECT_LE(std::abs((frame.top + frame.bottom) - (work.top + work.bottom)), 1);
 
   HDC dc = GetDC(about);
-  for (const AboutControlLayout& control : Form2Layout().controls) {
+  for (const AboutControlLayout& control : AboutWindowTable().controls) {
     SCOPED_TRACE(std::string(control.name));
     HWND handle = window.About()->Control(control.id);
     EXPECT_EQ(WindowText(handle), control.caption);
     int left = control.left;
     int top = control.top;
-    for (const AboutControlLayout& frame : Form2Layout().controls) {
+    for (const AboutControlLayout& frame : AboutWindowTable().controls) {
       if (control.container && frame.id == *control.container) {
         left += frame.left;
         top += frame.top;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "panel/form2_layout.h"
+#include "panel/about_window_layout.h"
 #include "tests/panel/window_binding_contract.h"
 #include "tests/ui/win32/window_driving_win32.h"
 
@@ -38,11 +38,11 @@ WPARAM VirtualKeyOf(Key key) {
 class Win32WindowDriver final : public WindowDriver, private Win32Panel {
  public:
   FakePlatform& fake() override { return Win32Panel::fake; }
-  Form1& form() override { return Win32Panel::form; }
-  Form1View& view() override { return window; }
+  MainWindow& form() override { return Win32Panel::form; }
+  MainWindowView& view() override { return window; }
 
-  void Click(ControlId control) override { quenzart::testing::Click(Get(control)); }
-  void Focus(ControlId control) override { SetFocus(Get(control)); }
+  void Click(MainControlId control) override { quenzart::testing::Click(Get(control)); }
+  void Focus(MainControlId control) override { SetFocus(Get(control)); }
   void Press(Key key) override { PressKey(GetFocus(), VirtualKeyOf(key), key == Key::ShiftTab); }
   void CloseWindow() override {
     SendMessageW(window.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -51,16 +51,16 @@ class Win32WindowDriver final : public WindowDriver, private Win32Panel {
 
   bool IsOpen() override { return window.IsOpen() && IsWindowVisible(window.Handle()); }
   std::u16string Title() override { return WindowText(window.Handle()); }
-  std::u16string Caption(ControlId control) override { return WindowText(Get(control)); }
-  bool IsEnabled(ControlId control) override { return Enabled(control); }
-  std::optional<ControlId> FocusedControl() override {
+  std::u16string Caption(MainControlId control) override { return WindowText(Get(control)); }
+  bool IsEnabled(MainControlId control) override { return Enabled(control); }
+  std::optional<MainControlId> FocusedControl() override {
     HWND focus = GetFocus();
-    for (const ControlLayout& control : Form1Layout().controls) {
+    for (const MainControlLayout& control : MainWindowTable().controls) {
       if (Get(control.id) == focus) return control.id;
     }
     return std::nullopt;
   }
-  std::pair<std::size_t, std::size_t> Selection(ControlId textBox) override {
+  std::pair<std::size_t, std::size_t> Selection(MainControlId textBox) override {
     DWORD start = 0, end = 0;
     SendMessageW(Get(textBox), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                  reinterpret_cast<LPARAM>(&end));
@@ -80,7 +80,7 @@ class Win32WindowDriver final : public WindowDriver, private Win32Panel {
     std::vector<std::u16string> captions;
     if (AboutWindowWin32* about = window.About()) {
       captions.push_back(WindowText(about->Handle()));
-      for (const AboutControlLayout& control : Form2Layout().controls) {
+      for (const AboutControlLayout& control : AboutWindowTable().controls) {
         captions.push_back(WindowText(about->Control(control.id)));
       }
     }

@@ -9,7 +9,7 @@
 namespace quenzart::testing {
 namespace {
 
-using C = ControlId;
+using C = MainControlId;
 
 // What a message box showed before a timer closed it with OK.
 struct ShownMessage {
@@ -60,9 +60,9 @@ struct Win32Program {
   }
 
   FakePlatform fake;
-  Form1WindowWin32 window;
+  MainWindowWin32 window;
   Win32ProgramControl program{[this] { window.DestroyWindows(); }};
-  Form1 form{window, program, fake.platform};
+  MainWindow form{window, program, fake.platform};
   UINT_PTR timer = 0;
 };
 
@@ -96,13 +96,13 @@ TEST(Win32ProgramTest, FailedStartIsShownInAMessageBoxAndThePanelStaysAsItWas) {
     EXPECT_EQ(shown.title, u"QuenzartServer GUI");
     EXPECT_EQ(shown.text, c.text);
     EXPECT_TRUE(IsWindow(panel.window.Handle()));
-    EXPECT_FALSE(panel.form.ServerRunning);
+    EXPECT_FALSE(panel.form.ServerRunning());
     EXPECT_TRUE(IsWindowEnabled(panel.window.Control(C::StartButton)));
     EXPECT_FALSE(Win32Program::QuitPosted());
 
     c.fail(panel.fake, false);
     Click(panel.window.Control(C::StartButton));
-    EXPECT_TRUE(panel.form.ServerRunning);
+    EXPECT_TRUE(panel.form.ServerRunning());
   }
 }
 

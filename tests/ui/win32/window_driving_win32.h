@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "panel/form1.h"
+#include "panel/main_window.h"
 #include "tests/support/fakes.h"
-#include "ui/win32/form1_window_win32.h"
+#include "ui/win32/main_window_win32.h"
 #include "ui/win32/top_level_window_win32.h"
 
 // Driving the Win32 windows in-process, as the operator's mouse and keyboard
@@ -106,12 +106,12 @@ struct Win32Panel {
     PumpMessages();
   }
 
-  HWND Get(ControlId id) const { return window.Control(id); }
-  bool Enabled(ControlId id) const { return IsWindowEnabled(Get(id)) != FALSE; }
+  HWND Get(MainControlId id) const { return window.Control(id); }
+  bool Enabled(MainControlId id) const { return IsWindowEnabled(Get(id)) != FALSE; }
 
   FakePlatform fake;
-  Form1WindowWin32 window;
-  Form1 form{window, fake.program, fake.platform};
+  MainWindowWin32 window;
+  MainWindow form{window, fake.program, fake.platform};
 };
 
 class Win32WindowTest : public ::testing::Test, protected Win32Panel {};

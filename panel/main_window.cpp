@@ -1,9 +1,9 @@
-#include "panel/form1.h"
+#include "panel/main_window.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "panel/form1_layout.h"
+#include "panel/main_window_layout.h"
 #include "panel/messages.h"
 #include "panel/settings_fields.h"
 #include "platform/profile_lookup.h"
@@ -14,14 +14,14 @@
 namespace quenzart {
 namespace {
 
-using C = ControlId;
+using C = MainControlId;
 
 }  // namespace
 
-Form1::Form1(Form1View& view, ProgramControl& program, Platform& platform)
+MainWindow::MainWindow(MainWindowView& view, ProgramControl& program, Platform& platform)
     : view_(view), program_(program), platform_(platform) {}
 
-void Form1::Load() {
+void MainWindow::Load() {
   view_.SetText(C::ServerIpBox, platform_.environment.LocalIP());
   if (!platform_.files.FileExists(kSavedSettingsFileName)) return;
 
@@ -36,15 +36,15 @@ void Form1::Load() {
   }
 }
 
-void Form1::Unload() {
+void MainWindow::Unload() {
   EndProgram(true);
 }
 
-void Form1::EndSession() {
+void MainWindow::EndSession() {
   EndProgram(false);
 }
 
-void Form1::Click(ControlId control) {
+void MainWindow::Click(MainControlId control) {
   switch (control) {
     case C::StartButton:
       StartServer();
@@ -66,7 +66,7 @@ void Form1::Click(ControlId control) {
   }
 }
 
-void Form1::StartServer() {
+void MainWindow::StartServer() {
   const PanelSettings settings = SettingsShownIn(view_);
   const std::u16string message = view_.Text(C::WelcomeMessageBox);
   if (auto failure = WriteSettingsFiles(settings, platform_.files)) {
@@ -85,7 +85,7 @@ void Form1::StartServer() {
   view_.SetSelection(C::WelcomeMessageBox, message.size() - lastLength, lastLength);
 }
 
-void Form1::StopServer() {
+void MainWindow::StopServer() {
   if (auto failure = platform_.launcher.Stop(kServerStop)) {
     program_.ReportFailure(DescribeFailure(*failure));
     return;
@@ -93,15 +93,15 @@ void Form1::StopServer() {
   EnterStoppedState();
 }
 
-void Form1::ShowAbout() {
+void MainWindow::ShowAbout() {
   view_.ShowAboutWindow();
 }
 
-void Form1::Exit() {
+void MainWindow::Exit() {
   EndProgram(true);
 }
 
-void Form1::OpenStatusPage() {
+void MainWindow::OpenStatusPage() {
   const std::u16string port = view_.Text(C::PortBox);
   const std::u16string line = StatusCommandLine(platform_.environment.LocalIP(), port);
   if (auto failure = platform_.launcher.Launch(line, ShowMode::ShowMinimized)) {
@@ -109,16 +109,16 @@ void Form1::OpenStatusPage() {
   }
 }
 
-void Form1::EnterRunningState() {
+void MainWindow::EnterRunningState() {
   view_.SetEnabled(C::StartButton, false);
   view_.SetEnabled(C::StopButton, true);
   view_.SetEnabled(C::StatusPageButton, true);
-  ServerRunning = true;
+  serverRunning_ = true;
   view_.SetCaption(C::StatusLine, kRunningCaption);
 }
 
-void Form1::EnterStoppedState() {
-  ServerRunning = false;
+void MainWindow::EnterStoppedState() {
+  serverRunning_ = false;
   view_.SetCaption(C::StatusLine, kStoppedCaption);
   view_.SetEnabled(C::StartButton, true);
   view_.SetEnabled(C::StopButton, false);
@@ -127,17 +127,17 @@ void Form1::EnterStoppedState() {
 
 // Exit and closing: stop a server the panel started, then end. Runs once, so
 // the closing that follows the end of the program stops nothing a second time.
-void Form1::EndProgram(bool showFailedStop) {
+void MainWindow::EndProgram(bool showFailedStop) {
   if (ending_) return;
   ending_ = true;
-  if (ServerRunning) {
+  if (serverRunning_) {
     const Outcome failure = platform_.launcher.Stop(kServerStop);
     if (failure && showFailedStop) program_.ReportFailure(DescribeFailedStopOnExit(*failure));
   }
   program_.EndProgram();
 }
 
-std::u16string Form1::SavedSettingsPath() {
+std::u16string MainWindow::SavedSettingsPath() {
   // The file that start-up found and that Start writes: the one in the
   // current directory. It is named relative to that directory, so that the
   // path holds no character the ANSI code page may lack, whatever the folder
@@ -149,9 +149,8 @@ std::u16string Form1::SavedSettingsPath() {
   return path;
 }
 
-std::u16string Form1::GetFromINI(std::u16string_view AppName, std::u16string_view KeyName) {
-  return LookUpProfileText(platform_.profile, platform_.codec, AppName, KeyName,
-                           SavedSettingsPath());
+std::u16string MainWindow::GetFromINI(std::u16string_view section, std::u16string_view key) {
+  return LookUpProfileText(platform_.profile, platform_.codec, section, key, SavedSettingsPath());
 }
 
 }  // namespace quenzart

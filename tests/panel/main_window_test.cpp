@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "panel/form1.h"
+#include "panel/main_window.h"
 #include "settings/settings_files.h"
 #include "tests/support/fakes.h"
 #include "tests/support/sample_settings.h"
@@ -14,7 +14,7 @@ using ::quenzart::testing::FakePlatform;
 using ::quenzart::testing::FakeView;
 using ::quenzart::testing::Journal;
 using ::quenzart::testing::Named;
-using C = ControlId;
+using C = MainControlId;
 
 const std::string kStartServer = "launch quenzartsrv.exe mode 0";
 const std::string kStopServer = "launch ntsd -noshell -c q -pn quenzartsrv.exe mode 0";
@@ -32,11 +32,11 @@ Journal Concat(std::initializer_list<Journal> parts) {
   return all;
 }
 
-class Form1Test : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
  protected:
   FakePlatform fake;
   FakeView view{fake.journal};
-  Form1 form{view, fake.program, fake.platform};
+  MainWindow form{view, fake.program, fake.platform};
 
   // Runs a handler and returns only what it did.
   template <typename Handler>
@@ -46,15 +46,15 @@ class Form1Test : public ::testing::Test {
     return fake.journal;
   }
   Journal Start() {
-    return Run([&] { form.Click(ControlId::StartButton); });
+    return Run([&] { form.Click(MainControlId::StartButton); });
   }
 };
 
-TEST_F(Form1Test, StartWritesFilesThenLaunchesThenEntersTheRunningState) {
+TEST_F(MainWindowTest, StartWritesFilesThenLaunchesThenEntersTheRunningState) {
   view.SetText(C::ServerIpBox, u"10.0.0.5");
   EXPECT_EQ(Start(),
             Concat({kWriteBothFiles, {kStartServer}, kEnterRunningState, {"select text 7+0"}}));
-  EXPECT_TRUE(form.ServerRunning);
+  EXPECT_TRUE(form.ServerRunning());
   EXPECT_TRUE(view.disabled.count(C::StartButton));
   EXPECT_FALSE(view.disabled.count(C::StopButton));
   EXPECT_FALSE(view.disabled.count(C::StatusPageButton));
@@ -62,7 +62,7 @@ TEST_F(Form1Test, StartWritesFilesThenLaunchesThenEntersTheRunningState) {
   EXPECT_EQ(fake.files.closed.at(u"quenzartsrv.ini"), quenzart::testing::kNewWindowSavedSettings);
 }
 
-TEST_F(Form1Test, StartReadsEveryFieldAtTheClick) {
+TEST_F(MainWindowTest, StartReadsEveryFieldAtTheClick) {
   const std::pair<C, std::u16string> fields[] = {
       {C::ServerNameBox, u"name"},   {C::LocationBox, u"here"},
       {C::HomePageBox, u"http://h"}, {C::MaxUsersBox, u"9"},
@@ -82,41 +82,41 @@ TEST_F(Form1Test, StartReadsEveryFieldAtTheClick) {
 }
 
 // A view may show no speed class selected: neither file then has the key.
-TEST_F(Form1Test, NoSelectedSpeedClassLeavesItsLineOut) {
+TEST_F(MainWindowTest, NoSelectedSpeedClassLeavesItsLineOut) {
   view.selected.erase(C::SpeedClassOff);
   Start();
   EXPECT_EQ(fake.files.closed.at(u"quenzartsrv.conf").find(u"MaxConnSet"), std::u16string::npos);
   EXPECT_EQ(fake.files.closed.at(u"quenzartsrv.ini").find(u"MaxConnSet"), std::u16string::npos);
 }
 
-TEST_F(Form1Test, FailedWritingLaunchesNothingAndKeepsTheState) {
+TEST_F(MainWindowTest, FailedWritingLaunchesNothingAndKeepsTheState) {
   fake.files.failing.insert("create quenzartsrv.ini");
   EXPECT_EQ(Start(), (Journal{"create quenzartsrv.conf", "create quenzartsrv.ini",
                               "report 无法创建文件“quenzartsrv.ini”：文件系统是只读的。"}));
-  EXPECT_FALSE(form.ServerRunning);
+  EXPECT_FALSE(form.ServerRunning());
   EXPECT_FALSE(view.disabled.count(C::StartButton));
 }
 
-TEST_F(Form1Test, FailedLaunchLeavesFilesWrittenAndTheStateAsItWas) {
+TEST_F(MainWindowTest, FailedLaunchLeavesFilesWrittenAndTheStateAsItWas) {
   fake.launcher.failing.insert(u"quenzartsrv.exe");
   EXPECT_EQ(Start(),
             Concat({kWriteBothFiles,
                     {kStartServer, "report 无法启动程序“quenzartsrv.exe”：找不到该程序。"}}));
   EXPECT_EQ(fake.files.closed.size(), 2u);
-  EXPECT_FALSE(form.ServerRunning);
+  EXPECT_FALSE(form.ServerRunning());
   EXPECT_EQ(view.texts.at(C::StatusLine), u"");
   EXPECT_EQ(view.selection, (std::pair<std::size_t, std::size_t>{0, 0}));
 }
 
-TEST_F(Form1Test, StopLaunchesTheStopCommandThenEntersTheStoppedState) {
+TEST_F(MainWindowTest, StopLaunchesTheStopCommandThenEntersTheStoppedState) {
   Start();
-  EXPECT_EQ(Run([&] { form.Click(ControlId::StopButton); }),
+  EXPECT_EQ(Run([&] { form.Click(MainControlId::StopButton); }),
             Concat({{kStopServer}, kEnterStoppedState}));
-  EXPECT_FALSE(form.ServerRunning);
+  EXPECT_FALSE(form.ServerRunning());
   EXPECT_EQ(view.texts.at(C::StatusLine), u"Quenzart服务器端已停止运行");
 }
 
-TEST_F(Form1Test, ExitAndClosingStopTheServerOnlyWhenItRuns) {
+TEST_F(MainWindowTest, ExitAndClosingStopTheServerOnlyWhenItRuns) {
   struct Case {
     const char* state;
     bool started;
@@ -135,14 +135,14 @@ TEST_F(Form1Test, ExitAndClosingStopTheServerOnlyWhenItRuns) {
   for (const Case& c : cases) {
     FakePlatform platform;
     FakeView window(platform.journal);
-    Form1 panel(window, platform.program, platform.platform);
-    if (c.started) panel.Click(ControlId::StartButton);
-    if (c.stopped) panel.Click(ControlId::StopButton);
+    MainWindow panel(window, platform.program, platform.platform);
+    if (c.started) panel.Click(MainControlId::StartButton);
+    if (c.stopped) panel.Click(MainControlId::StopButton);
     platform.journal.clear();
     if (c.closeInsteadOfExit) {
       panel.Unload();
     } else {
-      panel.Click(ControlId::ExitButton);
+      panel.Click(MainControlId::ExitButton);
     }
     // The closing of the window that follows the end stops nothing again.
     panel.Unload();
@@ -150,9 +150,9 @@ TEST_F(Form1Test, ExitAndClosingStopTheServerOnlyWhenItRuns) {
   }
 }
 
-TEST_F(Form1Test, StartStopStartThenCloseStopsBeforeTheEnd) {
+TEST_F(MainWindowTest, StartStopStartThenCloseStopsBeforeTheEnd) {
   Start();
-  form.Click(ControlId::StopButton);
+  form.Click(MainControlId::StopButton);
   view.SetText(C::ServerNameBox, u"second");
   const Journal second = Start();
   EXPECT_EQ(std::count(second.begin(), second.end(), kStartServer), 1);
@@ -160,20 +160,20 @@ TEST_F(Form1Test, StartStopStartThenCloseStopsBeforeTheEnd) {
   EXPECT_EQ(Run([&] { form.Unload(); }), (Journal{kStopServer, "end program"}));
 }
 
-TEST_F(Form1Test, StatusPageUsesTheLocalAddressAndThePortAtTheClick) {
+TEST_F(MainWindowTest, StatusPageUsesTheLocalAddressAndThePortAtTheClick) {
   Start();
   view.SetText(C::ServerIpBox, u"192.0.2.99");  // the address field is not used
   view.SetText(C::PortBox, u" 80 ");
-  EXPECT_EQ(Run([&] { form.Click(ControlId::StatusPageButton); }),
+  EXPECT_EQ(Run([&] { form.Click(MainControlId::StatusPageButton); }),
             (Journal{"launch explorer.exe http://10.0.0.5: 80  mode 2"}));
   view.SetText(C::PortBox, u"");
-  EXPECT_EQ(Run([&] { form.Click(ControlId::StatusPageButton); }),
+  EXPECT_EQ(Run([&] { form.Click(MainControlId::StatusPageButton); }),
             (Journal{"launch explorer.exe http://10.0.0.5: mode 2"}));
 }
 
 // A launch that fails in the running state is shown; the window stays as it
 // was, and only Exit goes on to end the program.
-TEST_F(Form1Test, FailedLaunchesWhileRunningAreShownAndKeepTheState) {
+TEST_F(MainWindowTest, FailedLaunchesWhileRunningAreShownAndKeepTheState) {
   const std::u16string stop = u"ntsd -noshell -c q -pn quenzartsrv.exe";
   const std::u16string status = u"explorer.exe http://10.0.0.5:27888";
   const std::string cannotStop =
@@ -181,33 +181,36 @@ TEST_F(Form1Test, FailedLaunchesWhileRunningAreShownAndKeepTheState) {
   struct Case {
     const char* handler;
     std::u16string failing;
-    void (*click)(Form1&);
+    void (*click)(MainWindow&);
     Journal expected;
   };
   const Case cases[] = {
-      {"Stop", stop, [](Form1& f) { f.Click(ControlId::StopButton); }, {kStopServer, cannotStop}},
+      {"Stop",
+       stop,
+       [](MainWindow& f) { f.Click(MainControlId::StopButton); },
+       {kStopServer, cannotStop}},
       {"Exit",
        stop,
-       [](Form1& f) { f.Click(ControlId::ExitButton); },
+       [](MainWindow& f) { f.Click(MainControlId::ExitButton); },
        {kStopServer, cannotStop + "服务器可能仍在运行。", "end program"}},
       {"status page",
        status,
-       [](Form1& f) { f.Click(ControlId::StatusPageButton); },
+       [](MainWindow& f) { f.Click(MainControlId::StatusPageButton); },
        {"launch explorer.exe http://10.0.0.5:27888 mode 2",
         "report 无法启动程序“explorer.exe http://10.0.0.5:27888”：找不到该程序。"}},
       // Log-off: the stop is tried, and nothing holds the end up.
-      {"end of session", stop, [](Form1& f) { f.EndSession(); }, {kStopServer, "end program"}},
+      {"end of session", stop, [](MainWindow& f) { f.EndSession(); }, {kStopServer, "end program"}},
   };
   for (const Case& c : cases) {
     FakePlatform platform;
     FakeView window(platform.journal);
-    Form1 panel(window, platform.program, platform.platform);
-    panel.Click(ControlId::StartButton);
+    MainWindow panel(window, platform.program, platform.platform);
+    panel.Click(MainControlId::StartButton);
     platform.launcher.failing.insert(c.failing);
     platform.journal.clear();
     c.click(panel);
     EXPECT_EQ(platform.journal, c.expected) << c.handler;
-    EXPECT_TRUE(panel.ServerRunning) << c.handler;
+    EXPECT_TRUE(panel.ServerRunning()) << c.handler;
     EXPECT_EQ(window.texts.at(C::StatusLine), u"Quenzart服务器端正在运行.....") << c.handler;
     EXPECT_FALSE(window.disabled.count(C::StopButton)) << c.handler;
     EXPECT_TRUE(window.disabled.count(C::StartButton)) << c.handler;
@@ -216,7 +219,7 @@ TEST_F(Form1Test, FailedLaunchesWhileRunningAreShownAndKeepTheState) {
 
 // The bindings hand every click to Click: each button reaches its own
 // handler, and a control without one reaches none.
-TEST_F(Form1Test, ClickRoutesEachButtonToItsHandler) {
+TEST_F(MainWindowTest, ClickRoutesEachButtonToItsHandler) {
   const std::pair<C, std::string> routes[] = {
       {C::StartButton, "create quenzartsrv.conf"},
       {C::StatusPageButton, "launch explorer.exe http://10.0.0.5:27888 mode 2"},
@@ -232,20 +235,20 @@ TEST_F(Form1Test, ClickRoutesEachButtonToItsHandler) {
   }
 }
 
-TEST_F(Form1Test, AboutShowsTheAboutWindow) {
-  EXPECT_EQ(Run([&] { form.Click(ControlId::AboutButton); }), (Journal{"show about"}));
+TEST_F(MainWindowTest, AboutShowsTheAboutWindow) {
+  EXPECT_EQ(Run([&] { form.Click(MainControlId::AboutButton); }), (Journal{"show about"}));
 }
 
 // The start-up restore.
 
-TEST_F(Form1Test, LoadWithoutSavedSettingsOnlyFillsTheAddress) {
+TEST_F(MainWindowTest, LoadWithoutSavedSettingsOnlyFillsTheAddress) {
   EXPECT_EQ(Run([&] { form.Load(); }), (Journal{"set text Text1(5) 10.0.0.5"}));
   EXPECT_EQ(view.texts.at(C::ServerNameBox), u"Tamberlow");
   EXPECT_TRUE(view.IsSelected(C::InternetOption));
   EXPECT_TRUE(view.IsSelected(C::SpeedClassOff));
 }
 
-TEST_F(Form1Test, LoadMakesTheElevenLookupsInOrderEachAppliedBeforeTheNext) {
+TEST_F(MainWindowTest, LoadMakesTheElevenLookupsInOrderEachAppliedBeforeTheNext) {
   fake.files.existing.insert(u"quenzartsrv.ini");
   fake.profile.values = {
       {"Last/ServerName", "n"},    {"Last/Location", "l"},    {"Last/URL", "u"},
@@ -265,10 +268,10 @@ TEST_F(Form1Test, LoadMakesTheElevenLookupsInOrderEachAppliedBeforeTheNext) {
   EXPECT_EQ(view.texts.at(C::ServerIpBox), u"10.0.0.5");
   EXPECT_FALSE(view.IsSelected(C::SpeedClassOff));
   EXPECT_FALSE(view.IsSelected(C::InternetOption));
-  EXPECT_FALSE(form.ServerRunning);
+  EXPECT_FALSE(form.ServerRunning());
 }
 
-TEST_F(Form1Test, LoadAppliesNumbersAndLeavesUnusableValuesAlone) {
+TEST_F(MainWindowTest, LoadAppliesNumbersAndLeavesUnusableValuesAlone) {
   struct Case {
     std::string maxConnSet;
     std::string publicValue;
@@ -291,7 +294,7 @@ TEST_F(Form1Test, LoadAppliesNumbersAndLeavesUnusableValuesAlone) {
   for (const Case& c : cases) {
     FakePlatform platform;
     FakeView window(platform.journal);
-    Form1 panel(window, platform.program, platform.platform);
+    MainWindow panel(window, platform.program, platform.platform);
     platform.files.existing.insert(u"quenzartsrv.ini");
     platform.profile.values = {{"last/MaxConnSet", c.maxConnSet}, {"Last/Public", c.publicValue}};
     panel.Load();
@@ -302,13 +305,13 @@ TEST_F(Form1Test, LoadAppliesNumbersAndLeavesUnusableValuesAlone) {
 
 // The lookups name the file relative to the current directory, whatever that
 // directory is called, with the folder part that keeps Windows' lookup there.
-TEST_F(Form1Test, LoadNamesTheSavedSettingsRelativeToTheCurrentDirectory) {
+TEST_F(MainWindowTest, LoadNamesTheSavedSettingsRelativeToTheCurrentDirectory) {
   const std::pair<std::u16string, std::string> separators[] = {{u"/", "./quenzartsrv.ini"},
                                                                {u"\\", ".\\quenzartsrv.ini"}};
   for (const auto& [separator, path] : separators) {
     FakePlatform platform;
     FakeView window(platform.journal);
-    Form1 panel(window, platform.program, platform.platform);
+    MainWindow panel(window, platform.program, platform.platform);
     platform.files.existing.insert(u"quenzartsrv.ini");
     platform.environment.separator = separator;
     platform.profile.expectedPath = path;
@@ -320,7 +323,7 @@ TEST_F(Form1Test, LoadNamesTheSavedSettingsRelativeToTheCurrentDirectory) {
 
 // Windows counts a double-byte character that the buffer cuts, though only
 // its zero byte is left of it; the value ends before that byte.
-TEST_F(Form1Test, LoadTakesTheValueUpToItsFirstZeroByte) {
+TEST_F(MainWindowTest, LoadTakesTheValueUpToItsFirstZeroByte) {
   class CountingOneMore final : public ProfileReader {
    public:
     std::uint32_t GetPrivateProfileStringA(const char*, const char*, const char*, char* out,
@@ -331,13 +334,13 @@ TEST_F(Form1Test, LoadTakesTheValueUpToItsFirstZeroByte) {
     }
   } profile;
   Platform withCut{fake.launcher, fake.files, profile, fake.codec, fake.environment};
-  Form1 panel(view, fake.program, withCut);
+  MainWindow panel(view, fake.program, withCut);
   fake.files.existing.insert(u"quenzartsrv.ini");
   panel.Load();
   EXPECT_EQ(view.texts.at(C::ServerNameBox), std::u16string(253, u'x'));
 }
 
-TEST_F(Form1Test, LoadOfAMissingMessageLeavesAnEmptyBox) {
+TEST_F(MainWindowTest, LoadOfAMissingMessageLeavesAnEmptyBox) {
   fake.files.existing.insert(u"quenzartsrv.ini");
   form.Load();
   EXPECT_EQ(view.texts.at(C::WelcomeMessageBox), u"");
@@ -346,14 +349,14 @@ TEST_F(Form1Test, LoadOfAMissingMessageLeavesAnEmptyBox) {
 
 // A code page in which nothing converts makes the restore what an unreadable
 // file makes it: every lookup gives its default, "".
-TEST_F(Form1Test, LoadInACodePageThatCannotConvertRestoresAsFromAnUnreadableFile) {
+TEST_F(MainWindowTest, LoadInACodePageThatCannotConvertRestoresAsFromAnUnreadableFile) {
   fake.files.existing.insert(u"quenzartsrv.ini");
   fake.profile.values = {{"Last/ServerName", "name"}, {"last/MotdLine", "a@"}};
   fake.codec.refusing = true;
   form.Load();
   FakePlatform unreadable;
   FakeView expected(unreadable.journal);
-  Form1 reference(expected, unreadable.program, unreadable.platform);
+  MainWindow reference(expected, unreadable.program, unreadable.platform);
   unreadable.files.existing.insert(u"quenzartsrv.ini");
   reference.Load();
   EXPECT_EQ(view.texts, expected.texts);

@@ -3,14 +3,15 @@
 #include <cmath>
 #include <string>
 
-#include "panel/form1_layout.h"
+#include "panel/main_window_layout.h"
 #include "panel/settings_fields.h"
+#include "tests/support/layout_of.h"
 #include "tests/ui/win32/window_driving_win32.h"
 
 namespace quenzart::testing {
 namespace {
 
-using C = ControlId;
+using C = MainControlId;
 
 TEST_F(Win32WindowTest, ControlsStandWhereTheTableSaysInPixelsOfTwips) {
   RECT client;
@@ -18,7 +19,7 @@ TEST_F(Win32WindowTest, ControlsStandWhereTheTableSaysInPixelsOfTwips) {
   EXPECT_EQ(client.right, Pixels(9690));
   EXPECT_EQ(client.bottom, Pixels(7650));
 
-  for (const ControlLayout& control : Form1Layout().controls) {
+  for (const MainControlLayout& control : MainWindowTable().controls) {
     SCOPED_TRACE(std::string(control.name) + "(" + std::to_string(control.index) + ")");
     int left = control.left;
     int top = control.top;
@@ -49,10 +50,10 @@ TEST_F(Win32WindowTest, ControlsStandWhereTheTableSaysInPixelsOfTwips) {
 }
 
 TEST_F(Win32WindowTest, WidenedCaptionsOverlapNoOtherControl) {
-  for (const ControlLayout& control : Form1Layout().controls) {
+  for (const MainControlLayout& control : MainWindowTable().controls) {
     if (control.kind != ControlKind::Label && control.kind != ControlKind::OptionButton) continue;
     const RECT rect = RectInWindow(Get(control.id));
-    for (const ControlLayout& other : Form1Layout().controls) {
+    for (const MainControlLayout& other : MainWindowTable().controls) {
       if (other.id == control.id || other.kind == ControlKind::Frame) continue;
       const RECT otherRect = RectInWindow(Get(other.id));
       RECT overlap;
@@ -79,7 +80,7 @@ TEST_F(Win32WindowTest, StylesAndFontsFollowTheTable) {
   // glyphs; on Windows it selects 宋体 itself.
   const bool underWine =
       GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-  for (const ControlLayout& control : Form1Layout().controls) {
+  for (const MainControlLayout& control : MainWindowTable().controls) {
     SCOPED_TRACE(std::string(control.name) + "(" + std::to_string(control.index) + ")");
     LOGFONTW font{};
     auto handle = reinterpret_cast<HFONT>(SendMessageW(Get(control.id), WM_GETFONT, 0, 0));
@@ -146,7 +147,7 @@ void ExpectLaidOutAt(const Win32Panel& panel, UINT dpi) {
   GetClientRect(panel.window.Handle(), &client);
   EXPECT_EQ(client.right, scaled(9690));
   EXPECT_EQ(client.bottom, scaled(7650));
-  for (const ControlLayout& control : Form1Layout().controls) {
+  for (const MainControlLayout& control : MainWindowTable().controls) {
     SCOPED_TRACE(std::string(control.name) + "(" + std::to_string(control.index) + ")");
     const RECT rect = RectInWindow(panel.Get(control.id));
     int left = control.left;
@@ -244,7 +245,7 @@ TEST_F(Win32WindowTest, StatusLineIsDrawnInTheHighlightColour) {
 
 // Screen readers name a field by the static text just before it in z-order.
 TEST_F(Win32WindowTest, EachFieldComesRightAfterItsLabel) {
-  for (const ControlLayout& control : Form1Layout().controls) {
+  for (const MainControlLayout& control : MainWindowTable().controls) {
     const auto label = LabelOf(control.id);
     if (!label) continue;
     EXPECT_EQ(GetWindow(Get(control.id), GW_HWNDPREV), Get(*label))
@@ -292,8 +293,8 @@ TEST(Win32WindowClosing, ClosingRunsUnload) {
 
 TEST(Win32PanelLogOff, LoggingOffClosesThePanel) {
   FakePlatform fake;
-  Form1WindowWin32 window;
-  Form1 form{window, fake.program, fake.platform};
+  MainWindowWin32 window;
+  MainWindow form{window, fake.program, fake.platform};
   window.Connect(form);
   form.Load();
   fake.journal.clear();

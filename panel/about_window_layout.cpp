@@ -1,4 +1,4 @@
-#include "panel/form2_layout.h"
+#include "panel/about_window_layout.h"
 
 namespace quenzart {
 namespace {
@@ -19,12 +19,12 @@ constexpr AboutControlLayout kControls[] = {
 };
 // clang-format on
 
-constexpr AboutWindowLayout kForm2{u"关于", 4680, 3390, 0, false, kControls};
+constexpr AboutWindowLayout kAboutWindow{u"关于", 4680, 3390, 0, false, kControls};
 
 }  // namespace
 
-const AboutWindowLayout& Form2Layout() {
-  return kForm2;
+const AboutWindowLayout& AboutWindowTable() {
+  return kAboutWindow;
 }
 
 }  // namespace quenzart

@@ -7,7 +7,7 @@ namespace quenzart {
 // The controls of the main window, named for what they are. The window's own
 // names and indices (Text1(4) for the port box) are columns of its layout table.
 // clang-format off
-enum class ControlId : std::uint8_t {
+enum class MainControlId : std::uint8_t {
   ServerNameLabel, ServerNameBox, LocationLabel, LocationBox, HomePageLabel, HomePageBox,
   MaxUsersLabel, MaxUsersBox, PortLabel, PortBox, ServerIpLabel, ServerIpBox,
   MaxPingLabel, MaxPingBox,
@@ -21,10 +21,10 @@ enum class ControlId : std::uint8_t {
 // clang-format on
 
 // The speed-class buttons in the order of their index, 0..6.
-inline constexpr ControlId kSpeedClassOptions[] = {
-    ControlId::SpeedClassOff,   ControlId::SpeedClass10Fps, ControlId::SpeedClass12Fps,
-    ControlId::SpeedClass15Fps, ControlId::SpeedClass20Fps, ControlId::SpeedClass30Fps,
-    ControlId::SpeedClass60Fps,
+inline constexpr MainControlId kSpeedClassOptions[] = {
+    MainControlId::SpeedClassOff,   MainControlId::SpeedClass10Fps, MainControlId::SpeedClass12Fps,
+    MainControlId::SpeedClass15Fps, MainControlId::SpeedClass20Fps, MainControlId::SpeedClass30Fps,
+    MainControlId::SpeedClass60Fps,
 };
 
 }  // namespace quenzart

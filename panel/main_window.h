@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "panel/controls.h"
-#include "panel/form1_view.h"
+#include "panel/main_window_controls.h"
+#include "panel/main_window_view.h"
 #include "panel/program_control.h"
 #include "platform/platform.h"
 
@@ -13,9 +13,9 @@ namespace quenzart {
 // The main window's logic: its flag and its event handlers, over a view of its
 // controls and the platform. Every handler runs to its end or stops at the
 // first failing platform operation, which it shows to the operator.
-class Form1 {
+class MainWindow {
  public:
-  Form1(Form1View& view, ProgramControl& program, Platform& platform);
+  MainWindow(MainWindowView& view, ProgramControl& program, Platform& platform);
 
   // Before the window is first shown: the local address, then the settings of
   // the last Start when a saved-settings file is there.
@@ -29,10 +29,10 @@ class Form1 {
 
   // A click of a button of the window, the one way into its handler;
   // controls without one ignore it.
-  void Click(ControlId control);
+  void Click(MainControlId control);
 
   // The panel's own record of having started the server and not yet stopped it.
-  bool ServerRunning = false;
+  bool ServerRunning() const { return serverRunning_; }
 
  private:
   void StartServer();     // 服务启动: write both files, launch the server
@@ -43,12 +43,14 @@ class Form1 {
   void EnterRunningState();
   void EnterStoppedState();
   void EndProgram(bool showFailedStop);
-  std::u16string GetFromINI(std::u16string_view AppName, std::u16string_view KeyName);
+  // The value of a key of the saved settings' section, as the restore reads it.
+  std::u16string GetFromINI(std::u16string_view section, std::u16string_view key);
   std::u16string SavedSettingsPath();
 
-  Form1View& view_;
+  MainWindowView& view_;
   ProgramControl& program_;
   Platform& platform_;
+  bool serverRunning_ = false;
   bool ending_ = false;
 };
 

@@ -6,40 +6,40 @@
 #include <map>
 #include <vector>
 
-#include "panel/controls.h"
-#include "panel/form1_view.h"
+#include "panel/main_window_controls.h"
+#include "panel/main_window_view.h"
 #include "ui/qt/about_window_qt.h"
 
 class QRadioButton;
 
 namespace quenzart {
 
-class Form1;
+class MainWindow;
 
 // The main window built from its plan. It forwards the clicks and its
 // closing to the handlers; of its own it only takes the arrow keys as the
 // Win32 window does.
-class Form1Window final : public QWidget, public Form1View {
+class MainWindowQt final : public QWidget, public MainWindowView {
  public:
-  Form1Window();
-  ~Form1Window() override;
+  MainWindowQt();
+  ~MainWindowQt() override;
 
-  void Connect(Form1& form);
+  void Connect(MainWindow& form);
   // Shows the window centred, with the focus in the first field.
   void ShowCentred();
   // Once the program is ending, closing runs no handler.
   void SetEnding() { ending_ = true; }
 
-  QWidget* Widget(ControlId id) const { return widgets_.at(id); }
-  AboutWindow* About() const { return about_; }
+  QWidget* Widget(MainControlId id) const { return widgets_.at(id); }
+  AboutWindowQt* About() const { return about_; }
 
-  std::u16string Text(ControlId textBox) const override;
-  void SetText(ControlId textBox, std::u16string_view text) override;
-  bool IsSelected(ControlId option) const override;
-  void Select(ControlId option) override;
-  void SetEnabled(ControlId button, bool enabled) override;
-  void SetCaption(ControlId label, std::u16string_view caption) override;
-  void SetSelection(ControlId textBox, std::size_t start, std::size_t length) override;
+  std::u16string Text(MainControlId textBox) const override;
+  void SetText(MainControlId textBox, std::u16string_view text) override;
+  bool IsSelected(MainControlId option) const override;
+  void Select(MainControlId option) override;
+  void SetEnabled(MainControlId button, bool enabled) override;
+  void SetCaption(MainControlId label, std::u16string_view caption) override;
+  void SetSelection(MainControlId textBox, std::size_t start, std::size_t length) override;
   void ShowAboutWindow() override;
 
  protected:
@@ -51,10 +51,10 @@ class Form1Window final : public QWidget, public Form1View {
   void KeepOneTabStopPerOptionGroup();
   void TakeArrowKeysAsWindowsDoes();
 
-  std::map<ControlId, QWidget*> widgets_;
+  std::map<MainControlId, QWidget*> widgets_;
   std::vector<std::vector<QRadioButton*>> optionFrames_;  // each in table order
-  Form1* form_ = nullptr;
-  QPointer<AboutWindow> about_;
+  MainWindow* form_ = nullptr;
+  QPointer<AboutWindowQt> about_;
   bool ending_ = false;
 };
 

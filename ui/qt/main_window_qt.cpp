@@ -1,4 +1,4 @@
-#include "ui/qt/form1_window_qt.h"
+#include "ui/qt/main_window_qt.h"
 
 #include <algorithm>
 
@@ -13,8 +13,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "panel/form1.h"
-#include "panel/form1_layout.h"
+#include "panel/main_window.h"
+#include "panel/main_window_layout.h"
 #include "panel/window_plan.h"
 #include "ui/qt/about_window_qt.h"
 #include "ui/qt/text_box_text_qt.h"
@@ -23,38 +23,38 @@
 
 namespace quenzart {
 
-Form1Window::Form1Window()
+MainWindowQt::MainWindowQt()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint) {
   setObjectName("Form1");
-  for (const auto& [key, widget] : BuildControls(*this, Form1Plan())) {
-    widgets_.emplace(static_cast<ControlId>(key), widget);
+  for (const auto& [key, widget] : BuildControls(*this, MainWindowPlan())) {
+    widgets_.emplace(static_cast<MainControlId>(key), widget);
   }
   KeepOneTabStopPerOptionGroup();
   TakeArrowKeysAsWindowsDoes();
 }
 
-Form1Window::~Form1Window() {
+MainWindowQt::~MainWindowQt() {
   delete about_.data();
 }
 
-void Form1Window::Connect(Form1& form) {
+void MainWindowQt::Connect(MainWindow& form) {
   form_ = &form;
-  for (const ControlLayout& control : Form1Layout().controls) {
+  for (const MainControlLayout& control : MainWindowTable().controls) {
     if (control.kind != ControlKind::Button) continue;
     connect(static_cast<QPushButton*>(widgets_.at(control.id)), &QPushButton::clicked, this,
             [this, id = control.id] { form_->Click(id); });
   }
 }
 
-void Form1Window::ShowCentred() {
+void MainWindowQt::ShowCentred() {
   CentreOnScreen(*this);
   show();
-  widgets_.at(static_cast<ControlId>(Form1Plan().FirstFocus()))->setFocus();
+  widgets_.at(static_cast<MainControlId>(MainWindowPlan().FirstFocus()))->setFocus();
 }
 
-std::u16string Form1Window::Text(ControlId textBox) const {
+std::u16string MainWindowQt::Text(MainControlId textBox) const {
   QWidget* widget = widgets_.at(textBox);
   if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
     // The raw text keeps no-break spaces, which toPlainText turns into blanks.
@@ -63,7 +63,7 @@ std::u16string Form1Window::Text(ControlId textBox) const {
   return FromQString(static_cast<QLineEdit*>(widget)->text());
 }
 
-void Form1Window::SetText(ControlId textBox, std::u16string_view text) {
+void MainWindowQt::SetText(MainControlId textBox, std::u16string_view text) {
   QWidget* widget = widgets_.at(textBox);
   if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
     box->setPlainText(ToQString(DocumentTextFromPanel(text)));
@@ -72,23 +72,23 @@ void Form1Window::SetText(ControlId textBox, std::u16string_view text) {
   }
 }
 
-bool Form1Window::IsSelected(ControlId option) const {
+bool MainWindowQt::IsSelected(MainControlId option) const {
   return static_cast<QRadioButton*>(widgets_.at(option))->isChecked();
 }
 
-void Form1Window::Select(ControlId option) {
+void MainWindowQt::Select(MainControlId option) {
   static_cast<QRadioButton*>(widgets_.at(option))->setChecked(true);
 }
 
-void Form1Window::SetEnabled(ControlId button, bool enabled) {
+void MainWindowQt::SetEnabled(MainControlId button, bool enabled) {
   widgets_.at(button)->setEnabled(enabled);
 }
 
-void Form1Window::SetCaption(ControlId label, std::u16string_view caption) {
+void MainWindowQt::SetCaption(MainControlId label, std::u16string_view caption) {
   static_cast<QLabel*>(widgets_.at(label))->setText(ToQString(caption));
 }
 
-void Form1Window::SetSelection(ControlId textBox, std::size_t start, std::size_t length) {
+void MainWindowQt::SetSelection(MainControlId textBox, std::size_t start, std::size_t length) {
   QWidget* widget = widgets_.at(textBox);
   if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
     const std::u16string text = Text(textBox);
@@ -105,9 +105,9 @@ void Form1Window::SetSelection(ControlId textBox, std::size_t start, std::size_t
   }
 }
 
-void Form1Window::ShowAboutWindow() {
+void MainWindowQt::ShowAboutWindow() {
   if (about_ == nullptr) {
-    about_ = new AboutWindow;
+    about_ = new AboutWindowQt;
     about_->setWindowIcon(windowIcon());
     CentreOnScreen(*about_);
   }
@@ -116,12 +116,12 @@ void Form1Window::ShowAboutWindow() {
   about_->activateWindow();
 }
 
-void Form1Window::closeEvent(QCloseEvent* event) {
+void MainWindowQt::closeEvent(QCloseEvent* event) {
   event->accept();
   if (!ending_ && form_ != nullptr) form_->Unload();
 }
 
-void Form1Window::changeEvent(QEvent* event) {
+void MainWindowQt::changeEvent(QEvent* event) {
   // The window has no maximize button; a window manager that maximizes it
   // anyway is undone.
   if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized)) {
@@ -132,9 +132,9 @@ void Form1Window::changeEvent(QEvent* event) {
 
 // Tab stops at the selected button of each option frame only, as in a
 // Windows dialog; the arrow keys move within the frame.
-void Form1Window::KeepOneTabStopPerOptionGroup() {
+void MainWindowQt::KeepOneTabStopPerOptionGroup() {
   std::vector<QRadioButton*> options;
-  for (const ControlLayout& control : Form1Layout().controls) {
+  for (const MainControlLayout& control : MainWindowTable().controls) {
     if (control.kind == ControlKind::OptionButton) {
       options.push_back(static_cast<QRadioButton*>(widgets_.at(control.id)));
     }
@@ -152,9 +152,9 @@ void Form1Window::KeepOneTabStopPerOptionGroup() {
 // places and move on from a push button: within an option frame they move
 // to the next or previous option in table order, wrapping round, and select
 // it; a push button is a group of its own, which they do not leave.
-void Form1Window::TakeArrowKeysAsWindowsDoes() {
-  std::map<ControlId, std::vector<QRadioButton*>> frames;
-  for (const ControlLayout& control : Form1Layout().controls) {
+void MainWindowQt::TakeArrowKeysAsWindowsDoes() {
+  std::map<MainControlId, std::vector<QRadioButton*>> frames;
+  for (const MainControlLayout& control : MainWindowTable().controls) {
     QWidget* widget = widgets_.at(control.id);
     if (control.kind == ControlKind::OptionButton) {
       frames[*control.container].push_back(static_cast<QRadioButton*>(widget));
@@ -166,7 +166,7 @@ void Form1Window::TakeArrowKeysAsWindowsDoes() {
   for (auto& [frame, options] : frames) optionFrames_.push_back(std::move(options));
 }
 
-bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindowQt::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const int key = static_cast<QKeyEvent*>(event)->key();
   const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;

@@ -7,9 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "panel/controls.h"
-#include "panel/form1_layout.h"
+#include "panel/main_window_controls.h"
+#include "panel/main_window_layout.h"
 #include "tests/support/fakes.h"
+#include "tests/support/layout_of.h"
 
 // What every key does in every control of the main window, in the initial
 // and the running state: one table of expectations that the Qt window and
@@ -32,9 +33,9 @@ enum class PanelState { Initial, Running };
 
 struct KeyOutcome {
   // The control with the focus afterwards; none: the About window has it.
-  std::optional<ControlId> focus;
+  std::optional<MainControlId> focus;
   // For an option button: the option selected in its frame afterwards.
-  std::optional<ControlId> selected;
+  std::optional<MainControlId> selected;
   // What the key adds to a text box whose caret stands at the end.
   std::u16string typed;
   // The journal, less the settings files that a Start writes: what a
@@ -46,7 +47,8 @@ struct KeyOutcome {
 
 struct KeyCase {
   PanelState state;
-  ControlId control;  // focused before the key; an option button is selected first, as a click does
+  MainControlId
+      control;  // focused before the key; an option button is selected first, as a click does
   Key key;
   KeyOutcome outcome;
 };
@@ -69,7 +71,7 @@ inline std::string Describe(const KeyCase& c) {
 
 namespace key_table {
 
-using C = ControlId;
+using C = MainControlId;
 
 inline constexpr C kConnectionOptions[] = {C::LanOption, C::InternetOption};
 
@@ -196,7 +198,7 @@ inline KeyOutcome OutcomeOf(PanelState state, C control, Key key) {
 inline std::vector<KeyCase> KeyTable() {
   std::vector<KeyCase> table;
   for (const PanelState state : {PanelState::Initial, PanelState::Running}) {
-    for (const ControlLayout& control : Form1Layout().controls) {
+    for (const MainControlLayout& control : MainWindowTable().controls) {
       if (control.kind == ControlKind::Label || control.kind == ControlKind::Frame) continue;
       if (key_table::IsDisabledIn(state, control.id)) continue;
       for (const Key key : kKeys) {

@@ -2,16 +2,16 @@
 
 #include <string_view>
 
-#include "panel/controls.h"
 #include "panel/layout.h"
+#include "panel/main_window_controls.h"
 
 namespace quenzart {
 
-using ControlLayout = ControlLayoutOf<ControlId>;
-using WindowLayout = WindowLayoutOf<ControlId>;
+using MainControlLayout = ControlLayoutOf<MainControlId>;
+using MainWindowLayout = WindowLayoutOf<MainControlId>;
 
-const WindowLayout& Form1Layout();
-const ControlLayout& LayoutOf(ControlId id);
+// The main window's layout table.
+const MainWindowLayout& MainWindowTable();
 
 // Status-line texts of the running and the stopped state.
 inline constexpr std::u16string_view kRunningCaption = u"Quenzart服务器端正在运行.....";

@@ -1,15 +1,13 @@
-#include "panel/form1_layout.h"
-
-#include <stdexcept>
+#include "panel/main_window_layout.h"
 
 namespace quenzart {
 namespace {
 
 using K = ControlKind;
-using C = ControlId;
+using C = MainControlId;
 
 // clang-format off
-constexpr ControlLayout kControls[] = {
+constexpr MainControlLayout kControls[] = {
   // id            name        idx kind            in         caption or default text        left  top   width height tab font
   {C::ServerNameLabel,  "Label1",    0, K::Label,        {},        u"服务器名",                     240,  360,  975, 255,  3, 10.5},
   {C::ServerNameBox,   "Text1",     0, K::TextBox,      {},        u"Tamberlow",                   1680,  240, 3135, 375,  0,  9},
@@ -52,19 +50,12 @@ constexpr ControlLayout kControls[] = {
 };
 // clang-format on
 
-constexpr WindowLayout kForm1{u"QuenzartServer GUI", 9690, 7650, 10.5, true, kControls};
+constexpr MainWindowLayout kMainWindow{u"QuenzartServer GUI", 9690, 7650, 10.5, true, kControls};
 
 }  // namespace
 
-const WindowLayout& Form1Layout() {
-  return kForm1;
-}
-
-const ControlLayout& LayoutOf(ControlId id) {
-  for (const ControlLayout& control : kControls) {
-    if (control.id == id) return control;
-  }
-  throw std::logic_error("control without a layout");
+const MainWindowLayout& MainWindowTable() {
+  return kMainWindow;
 }
 
 }  // namespace quenzart

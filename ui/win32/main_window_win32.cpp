@@ -1,52 +1,52 @@
-#include "ui/win32/form1_window_win32.h"
+#include "ui/win32/main_window_win32.h"
 
-#include "panel/form1.h"
+#include "panel/main_window.h"
 #include "platform/win32/wide_text_win32.h"
 
 namespace quenzart {
 namespace {
 
 // Sizable, minimizable, never maximized.
-constexpr DWORD kForm1Style =
+constexpr DWORD kMainWindowStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
 
 }  // namespace
 
-Form1WindowWin32::Form1WindowWin32(const DpiQueries& dpi)
-    : TopLevelWindow(Form1Plan(), kForm1Style, dpi) {
+MainWindowWin32::MainWindowWin32(const DpiQueries& dpi)
+    : TopLevelWindow(MainWindowPlan(), kMainWindowStyle, dpi) {
   Create();
 }
 
-Form1WindowWin32::~Form1WindowWin32() {
+MainWindowWin32::~MainWindowWin32() {
   ending_ = true;
   about_.reset();
   Destroy();
 }
 
-void Form1WindowWin32::Connect(Form1& form) {
+void MainWindowWin32::Connect(MainWindow& form) {
   form_ = &form;
   sessionEnd_.Connect(form);
 }
 
-void Form1WindowWin32::ShowCentred() {
+void MainWindowWin32::ShowCentred() {
   ShowWithFirstFocus();
 }
 
-void Form1WindowWin32::DestroyWindows() {
+void MainWindowWin32::DestroyWindows() {
   ending_ = true;
   if (about_) about_->Destroy();
   Destroy();
 }
 
-HWND Form1WindowWin32::Control(ControlId id) const {
+HWND MainWindowWin32::Control(MainControlId id) const {
   return controls().Control(static_cast<int>(id));
 }
 
-AboutWindowWin32* Form1WindowWin32::About() const {
+AboutWindowWin32* MainWindowWin32::About() const {
   return about_ && about_->IsOpen() ? about_.get() : nullptr;
 }
 
-std::u16string Form1WindowWin32::Text(ControlId textBox) const {
+std::u16string MainWindowWin32::Text(MainControlId textBox) const {
   HWND box = Control(textBox);
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
   text.resize(
@@ -54,19 +54,19 @@ std::u16string Form1WindowWin32::Text(ControlId textBox) const {
   return FromWide(text);
 }
 
-void Form1WindowWin32::SetText(ControlId textBox, std::u16string_view text) {
+void MainWindowWin32::SetText(MainControlId textBox, std::u16string_view text) {
   SetWindowTextW(Control(textBox), ToWide(text).c_str());
 }
 
-bool Form1WindowWin32::IsSelected(ControlId option) const {
+bool MainWindowWin32::IsSelected(MainControlId option) const {
   return SendMessageW(Control(option), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void Form1WindowWin32::Select(ControlId option) {
+void MainWindowWin32::Select(MainControlId option) {
   controls().SelectOption(static_cast<int>(option));
 }
 
-void Form1WindowWin32::SetEnabled(ControlId button, bool enabled) {
+void MainWindowWin32::SetEnabled(MainControlId button, bool enabled) {
   HWND control = Control(button);
   const bool hadFocus = GetFocus() == control;
   EnableWindow(control, enabled);
@@ -77,22 +77,22 @@ void Form1WindowWin32::SetEnabled(ControlId button, bool enabled) {
   }
 }
 
-void Form1WindowWin32::SetCaption(ControlId label, std::u16string_view caption) {
+void MainWindowWin32::SetCaption(MainControlId label, std::u16string_view caption) {
   SetWindowTextW(Control(label), ToWide(caption).c_str());
 }
 
-void Form1WindowWin32::SetSelection(ControlId textBox, std::size_t start, std::size_t length) {
+void MainWindowWin32::SetSelection(MainControlId textBox, std::size_t start, std::size_t length) {
   // The edit control counts a line break as its two characters, as the
   // handlers do.
   SendMessageW(Control(textBox), EM_SETSEL, start, start + length);
 }
 
-void Form1WindowWin32::ShowAboutWindow() {
+void MainWindowWin32::ShowAboutWindow() {
   if (About() == nullptr) about_ = std::make_unique<AboutWindowWin32>(dpiQueries());
   about_->Show();
 }
 
-LRESULT Form1WindowWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindowWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CLOSE:
       // The handler ends the program; the window is destroyed with it.
@@ -115,8 +115,8 @@ LRESULT Form1WindowWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
   }
 }
 
-void Form1WindowWin32::OnClick(int key) {
-  if (form_ != nullptr && !ending_) form_->Click(static_cast<ControlId>(key));
+void MainWindowWin32::OnClick(int key) {
+  if (form_ != nullptr && !ending_) form_->Click(static_cast<MainControlId>(key));
 }
 
 }  // namespace quenzart

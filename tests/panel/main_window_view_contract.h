@@ -6,7 +6,7 @@
 // instantiate the suite with a factory of the view under test:
 //
 //   INSTANTIATE_TEST_SUITE_P(
-//       Qt, Form1ViewContract,
+//       Qt, MainWindowViewContract,
 //       ::testing::Values(FactoryOf<ViewUnderTest, QtViewUnderTest>("QtWindow")),
 //       ::testing::PrintToStringParamName());
 //
@@ -18,8 +18,8 @@
 #include <memory>
 #include <string>
 
-#include "panel/form1_layout.h"
-#include "panel/form1_view.h"
+#include "panel/main_window_layout.h"
+#include "panel/main_window_view.h"
 #include "tests/support/contract_subject.h"
 
 namespace quenzart::testing {
@@ -29,31 +29,31 @@ namespace quenzart::testing {
 class ViewUnderTest {
  public:
   virtual ~ViewUnderTest() = default;
-  virtual Form1View& view() = 0;
-  virtual bool IsEnabled(ControlId button) = 0;
-  virtual std::u16string Caption(ControlId label) = 0;
+  virtual MainWindowView& view() = 0;
+  virtual bool IsEnabled(MainControlId button) = 0;
+  virtual std::u16string Caption(MainControlId label) = 0;
   // The selected text of a text box, line breaks as CR LF.
-  virtual std::u16string SelectedText(ControlId textBox) = 0;
+  virtual std::u16string SelectedText(MainControlId textBox) = 0;
 };
 
 using ViewFactory = SubjectFactory<ViewUnderTest>;
 
-class Form1ViewContract : public ::testing::TestWithParam<ViewFactory> {
+class MainWindowViewContract : public ::testing::TestWithParam<ViewFactory> {
  protected:
   void SetUp() override { subject_ = GetParam().make(); }
-  Form1View& view() { return subject_->view(); }
+  MainWindowView& view() { return subject_->view(); }
   ViewUnderTest& subject() { return *subject_; }
 
  private:
   std::unique_ptr<ViewUnderTest> subject_;
 };
 
-inline bool IsTextBox(const ControlLayout& control) {
+inline bool IsTextBox(const MainControlLayout& control) {
   return control.kind == ControlKind::TextBox;
 }
 
-TEST_P(Form1ViewContract, ANewViewShowsTheTable) {
-  for (const ControlLayout& control : Form1Layout().controls) {
+TEST_P(MainWindowViewContract, ANewViewShowsTheTable) {
+  for (const MainControlLayout& control : MainWindowTable().controls) {
     const std::string name(control.name);
     switch (control.kind) {
       case ControlKind::TextBox:
@@ -75,7 +75,7 @@ TEST_P(Form1ViewContract, ANewViewShowsTheTable) {
 }
 
 // Each box keeps exactly what it was given, and no box shares another's text.
-TEST_P(Form1ViewContract, TextsRoundTripExactly) {
+TEST_P(MainWindowViewContract, TextsRoundTripExactly) {
   const std::u16string values[] = {
       u"",
       u"  blanks  around  ",
@@ -85,12 +85,12 @@ TEST_P(Form1ViewContract, TextsRoundTripExactly) {
   };
   for (const std::u16string& value : values) {
     int serial = 0;
-    for (const ControlLayout& control : Form1Layout().controls) {
+    for (const MainControlLayout& control : MainWindowTable().controls) {
       if (!IsTextBox(control)) continue;
       view().SetText(control.id, value + std::u16string(1, static_cast<char16_t>(u'0' + serial++)));
     }
     serial = 0;
-    for (const ControlLayout& control : Form1Layout().controls) {
+    for (const MainControlLayout& control : MainWindowTable().controls) {
       if (!IsTextBox(control)) continue;
       EXPECT_EQ(view().Text(control.id),
                 value + std::u16string(1, static_cast<char16_t>(u'0' + serial++)))
@@ -101,10 +101,10 @@ TEST_P(Form1ViewContract, TextsRoundTripExactly) {
 
 // The welcome box holds lines separated by CR LF, empty lines and a break at
 // the end included, and counts a line break as two positions.
-TEST_P(Form1ViewContract, WelcomeBoxKeepsItsLinesAndCountsABreakAsTwo) {
+TEST_P(MainWindowViewContract, WelcomeBoxKeepsItsLinesAndCountsABreakAsTwo) {
   const std::u16string text = u"第一行\r\n\r\nab\u00A0c\r\n末行\r\n";
-  view().SetText(ControlId::WelcomeMessageBox, text);
-  EXPECT_EQ(view().Text(ControlId::WelcomeMessageBox), text);
+  view().SetText(MainControlId::WelcomeMessageBox, text);
+  EXPECT_EQ(view().Text(MainControlId::WelcomeMessageBox), text);
 
   struct Case {
     std::size_t start, length;
@@ -116,31 +116,31 @@ TEST_P(Form1ViewContract, WelcomeBoxKeepsItsLinesAndCountsABreakAsTwo) {
       {100, 5, u""},  // beyond the end: the end
   };
   for (const Case& c : cases) {
-    view().SetSelection(ControlId::WelcomeMessageBox, c.start, c.length);
-    EXPECT_EQ(subject().SelectedText(ControlId::WelcomeMessageBox), c.selected)
+    view().SetSelection(MainControlId::WelcomeMessageBox, c.start, c.length);
+    EXPECT_EQ(subject().SelectedText(MainControlId::WelcomeMessageBox), c.selected)
         << c.start << "+" << c.length;
   }
 }
 
-TEST_P(Form1ViewContract, SelectClearsTheOtherButtonsOfItsFrameOnly) {
-  view().Select(ControlId::SpeedClass20Fps);
-  view().Select(ControlId::LanOption);
-  for (const ControlId option : kSpeedClassOptions) {
-    EXPECT_EQ(view().IsSelected(option), option == ControlId::SpeedClass20Fps);
+TEST_P(MainWindowViewContract, SelectClearsTheOtherButtonsOfItsFrameOnly) {
+  view().Select(MainControlId::SpeedClass20Fps);
+  view().Select(MainControlId::LanOption);
+  for (const MainControlId option : kSpeedClassOptions) {
+    EXPECT_EQ(view().IsSelected(option), option == MainControlId::SpeedClass20Fps);
   }
-  EXPECT_TRUE(view().IsSelected(ControlId::LanOption));
-  EXPECT_FALSE(view().IsSelected(ControlId::InternetOption));
+  EXPECT_TRUE(view().IsSelected(MainControlId::LanOption));
+  EXPECT_FALSE(view().IsSelected(MainControlId::InternetOption));
 
-  view().Select(ControlId::InternetOption);
-  view().Select(ControlId::InternetOption);  // selecting the selected one changes nothing
-  EXPECT_TRUE(view().IsSelected(ControlId::InternetOption));
-  EXPECT_FALSE(view().IsSelected(ControlId::LanOption));
-  EXPECT_TRUE(view().IsSelected(ControlId::SpeedClass20Fps));
+  view().Select(MainControlId::InternetOption);
+  view().Select(MainControlId::InternetOption);  // selecting the selected one changes nothing
+  EXPECT_TRUE(view().IsSelected(MainControlId::InternetOption));
+  EXPECT_FALSE(view().IsSelected(MainControlId::LanOption));
+  EXPECT_TRUE(view().IsSelected(MainControlId::SpeedClass20Fps));
 }
 
-TEST_P(Form1ViewContract, ButtonsAndCaptionsTakeWhatTheyAreGiven) {
-  for (const ControlId button :
-       {ControlId::StartButton, ControlId::StopButton, ControlId::StatusPageButton}) {
+TEST_P(MainWindowViewContract, ButtonsAndCaptionsTakeWhatTheyAreGiven) {
+  for (const MainControlId button :
+       {MainControlId::StartButton, MainControlId::StopButton, MainControlId::StatusPageButton}) {
     view().SetEnabled(button, false);
     EXPECT_FALSE(subject().IsEnabled(button));
     view().SetEnabled(button, true);
@@ -148,8 +148,8 @@ TEST_P(Form1ViewContract, ButtonsAndCaptionsTakeWhatTheyAreGiven) {
   }
   for (const std::u16string caption :
        {u"Quenzart服务器端正在运行.....", u"", u"Quenzart服务器端已停止运行"}) {
-    view().SetCaption(ControlId::StatusLine, caption);
-    EXPECT_EQ(subject().Caption(ControlId::StatusLine), caption);
+    view().SetCaption(MainControlId::StatusLine, caption);
+    EXPECT_EQ(subject().Caption(MainControlId::StatusLine), caption);
   }
 }
 
