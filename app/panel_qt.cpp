@@ -21,7 +21,7 @@ std::unique_ptr<QSocketNotifier> WatchTerminationRequests(QtPanelBinding& bindin
   if (descriptor < 0) return nullptr;
   auto notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
   QObject::connect(notifier.get(), &QSocketNotifier::activated, [&binding] {
-    if (TakeTerminationRequests()) binding.sessionEnd().Ending();
+    if (TakeTerminationRequests()) binding.EndSession();
   });
   return notifier;
 }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "panel/main_window_layout.h"
 #include "platform/native_platform.h"
 #include "platform/win32/wide_text_win32.h"
 #include "ui/win32/application_win32.h"
@@ -25,7 +26,7 @@ int RunPanel() {
     return RunPanelProgram(binding, native.platform());
   } catch (const std::exception& error) {
     const std::wstring text = WideFromUtf8(error.what());
-    MessageBoxW(nullptr, text.c_str(), L"QuenzartServer GUI", MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, text.c_str(), ToWide(kProgramTitle).c_str(), MB_OK | MB_ICONERROR);
     return 1;
   }
 }

@@ -45,6 +45,7 @@ void MainWindow::EndSession() {
 }
 
 void MainWindow::Click(MainControlId control) {
+  if (ending_) return;
   switch (control) {
     case C::StartButton:
       StartServer();
@@ -103,8 +104,8 @@ void MainWindow::Exit() {
 
 void MainWindow::OpenStatusPage() {
   const std::u16string port = view_.Text(C::PortBox);
-  const std::u16string line = StatusCommandLine(platform_.environment.LocalIP(), port);
-  if (auto failure = platform_.launcher.Launch(line, ShowMode::ShowMinimized)) {
+  if (auto failure =
+          platform_.launcher.OpenPage(StatusPage(platform_.environment.LocalIP(), port))) {
     program_.ReportFailure(DescribeFailure(*failure));
   }
 }

@@ -20,7 +20,9 @@ class MainWindow {
   // Before the window is first shown: the local address, then the settings of
   // the last Start when a saved-settings file is there.
   void Load();
-  // The window is being closed; runs as Exit does.
+  // The window is being closed; runs as Exit does. Like every handler, it
+  // does nothing once the program is ending, so a binding forwards its
+  // windows' events without a record of its own.
   void Unload();
   // The system is ending the session or asks the program to end (log-off,
   // shut-down, a termination signal): as Unload, but a failed stop of the
@@ -30,6 +32,10 @@ class MainWindow {
   // A click of a button of the window, the one way into its handler;
   // controls without one ignore it.
   void Click(MainControlId control);
+
+  // Whether the program is ending: from the first Exit, closing or end of
+  // the session on, which end it once.
+  bool Ending() const { return ending_; }
 
   // The panel's own record of having started the server and not yet stopped it.
   bool ServerRunning() const { return serverRunning_; }

@@ -50,7 +50,7 @@ constexpr MainControlLayout kControls[] = {
 };
 // clang-format on
 
-constexpr MainWindowLayout kMainWindow{u"QuenzartServer GUI", 9690, 7650, 10.5, true, kControls};
+constexpr MainWindowLayout kMainWindow{kProgramTitle, 9690, 7650, 10.5, true, kControls};
 
 }  // namespace
 

@@ -23,6 +23,13 @@ struct ProgramStop {
   std::u16string_view imageName;
 };
 
+// A web page to be opened in the operator's browser: its address, and the
+// command line of Windows' own program that opens it there.
+struct WebPage {
+  std::u16string address;
+  std::u16string windowsCommandLine;
+};
+
 class ProcessLauncher {
  public:
   virtual ~ProcessLauncher() = default;
@@ -37,6 +44,10 @@ class ProcessLauncher {
   // the panel's user; on Windows, those of the panel's session, which a
   // service, another user or a remote desktop connection does not share.
   [[nodiscard]] virtual Outcome Stop(const ProgramStop& stop) = 0;
+
+  // Opens a web page in the operator's browser, not waiting for it: on
+  // Windows by its command line, minimized; elsewhere by its address.
+  [[nodiscard]] virtual Outcome OpenPage(const WebPage& page) = 0;
 };
 
 // A text file being written. Nothing is visible under the file's name until

@@ -2,12 +2,12 @@
 
 namespace quenzart {
 
-std::u16string StatusCommandLine(std::u16string_view localIp, std::u16string_view port) {
-  std::u16string line = u"explorer.exe http://";
-  line += localIp;
-  line += u':';
-  line += port;
-  return line;
+WebPage StatusPage(std::u16string_view localIp, std::u16string_view port) {
+  std::u16string address = u"http://";
+  address += localIp;
+  address += u':';
+  address += port;
+  return WebPage{address, u"explorer.exe " + address};
 }
 
 }  // namespace quenzart

@@ -17,8 +17,9 @@ inline constexpr std::u16string_view kServerCommandLine = u"quenzartsrv.exe";
 inline constexpr ProgramStop kServerStop{u"ntsd -noshell -c q -pn quenzartsrv.exe",
                                          u"quenzartsrv.exe"};
 
-// Opens the server's web status page in the browser: "explorer.exe http://",
-// the local address, ":" and the port text exactly as typed.
-std::u16string StatusCommandLine(std::u16string_view localIp, std::u16string_view port);
+// The server's web status page: "http://", the local address, ":" and the
+// port text exactly as typed; Windows opens it in the browser with
+// "explorer.exe " and that address.
+WebPage StatusPage(std::u16string_view localIp, std::u16string_view port);
 
 }  // namespace quenzart

@@ -24,11 +24,6 @@ Failure StartFailure(std::u16string object, std::u16string reason) {
   return Failure{std::u16string(failure_text::kStartProgram), std::move(object), std::move(reason)};
 }
 
-bool IsExplorer(const std::u16string& program) {
-  return EqualsIgnoringAsciiCase(program, u"explorer.exe") ||
-         EqualsIgnoringAsciiCase(program, u"explorer");
-}
-
 }  // namespace
 
 PosixProcessLauncher::PosixProcessLauncher()
@@ -43,18 +38,13 @@ Outcome PosixProcessLauncher::Launch(std::u16string_view commandLine, ShowMode) 
   if (words.empty() || words[0].empty()) {
     return StartFailure(std::u16string(commandLine), std::u16string(failure_text::kNoProgramName));
   }
-  if (IsExplorer(words[0])) {
-    // Everything after the program name and one blank is the address, as is.
-    const std::size_t start = commandLine.find_first_not_of(u" \t");
-    const std::size_t nameEnd = commandLine.find_first_of(u" \t", start);
-    const std::u16string_view url = nameEnd == std::u16string_view::npos
-                                        ? std::u16string_view()
-                                        : commandLine.substr(nameEnd + 1);
-    return OpenUrl(url);
-  }
   const std::u16string program = words[0];
   words.erase(words.begin());
   return Start(program, words);
+}
+
+Outcome PosixProcessLauncher::OpenPage(const WebPage& page) {
+  return OpenUrl(page.address);
 }
 
 Outcome PosixProcessLauncher::Stop(const ProgramStop& stop) {

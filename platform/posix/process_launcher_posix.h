@@ -10,13 +10,13 @@ namespace quenzart {
 
 // Carries out the panel's Windows command lines on POSIX, never through a
 // shell:
-// - "explorer.exe URL" hands URL, exactly as it stands, to xdg-open.
-// - Anything else starts its program detached, found as Windows finds a
+// - A command line starts its program detached, found as Windows finds a
 //   program named without a path. A Windows program file is started by
 //   "wine" from PATH, the file as its argument, detached the same way, in
 //   the locale that gives it code page 936 (see WindowsProgramEnvironment).
 // The stop has no debugger here: the operator's processes are this user's,
-// and the one of the image name is ended (see EndTheProcessNamed).
+// and the one of the image name is ended (see EndTheProcessNamed). A web
+// page's address goes, exactly as it stands, to xdg-open.
 class PosixProcessLauncher final : public ProcessLauncher {
  public:
   struct Options {
@@ -36,6 +36,7 @@ class PosixProcessLauncher final : public ProcessLauncher {
 
   [[nodiscard]] Outcome Launch(std::u16string_view commandLine, ShowMode mode) override;
   [[nodiscard]] Outcome Stop(const ProgramStop& stop) override;
+  [[nodiscard]] Outcome OpenPage(const WebPage& page) override;
 
  private:
   [[nodiscard]] Outcome Start(const std::u16string& program,

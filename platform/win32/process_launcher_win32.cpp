@@ -18,10 +18,6 @@
 namespace quenzart {
 namespace {
 
-// Programs that Windows itself provides, as CreateProcessW names them
-// (".exe" appended): never taken from the current folder.
-constexpr std::u16string_view kWindowsOwnPrograms[] = {u"ntsd.exe", u"explorer.exe"};
-
 // How often the stop looks again whether the server has gone.
 constexpr DWORD kGoneCheckMilliseconds = 50;
 
@@ -151,14 +147,6 @@ std::wstring OwnFolder() {
     path.resize(path.size() * 2);
   }
   return path.substr(0, path.find_last_of(L"\\/"));
-}
-
-bool IsWindowsOwnProgram(std::u16string_view program) {
-  std::u16string name(program);
-  if (name.find(u'.') == std::u16string::npos) name += u".exe";
-  return std::ranges::any_of(kWindowsOwnPrograms, [&](std::u16string_view own) {
-    return EqualsIgnoringAsciiCase(name, own);
-  });
 }
 
 // A program named without a path, which CreateProcessW would search for
@@ -421,7 +409,21 @@ Outcome Win32ProcessLauncher::Launch(std::u16string_view commandLine, ShowMode m
   if (words.empty() || words[0].empty()) {
     return StartFailure(std::u16string(commandLine), failure_text::kNoProgramName);
   }
-  if (auto started = StartIfFound(commandLine, words[0], mode)) return *started;
+  if (auto started = StartIfFound(commandLine, words[0], mode, ProgramSearch::Everywhere)) {
+    return *started;
+  }
+  return StartFailure(words[0], failure_text::kProgramNotFound);
+}
+
+Outcome Win32ProcessLauncher::OpenPage(const WebPage& page) {
+  const std::vector<std::u16string> words = SplitCommandLine(page.windowsCommandLine);
+  if (words.empty() || words[0].empty()) {
+    return StartFailure(page.windowsCommandLine, failure_text::kNoProgramName);
+  }
+  if (auto started = StartIfFound(page.windowsCommandLine, words[0], ShowMode::ShowMinimized,
+                                  ProgramSearch::WindowsOwn)) {
+    return *started;
+  }
   return StartFailure(words[0], failure_text::kProgramNotFound);
 }
 
@@ -429,8 +431,8 @@ Outcome Win32ProcessLauncher::Stop(const ProgramStop& stop) {
   const std::vector<std::u16string> words = SplitCommandLine(stop.debuggerCommandLine);
   HANDLE debugger = nullptr;
   if (!words.empty() && !words[0].empty()) {
-    if (auto started =
-            StartIfFound(stop.debuggerCommandLine, words[0], ShowMode::Hide, &debugger)) {
+    if (auto started = StartIfFound(stop.debuggerCommandLine, words[0], ShowMode::Hide,
+                                    ProgramSearch::WindowsOwn, &debugger)) {
       if (*started) return *started;
       // The debugger quits at once when it cannot attach (several copies,
       // or one that the panel may not end); otherwise it ends the server
@@ -445,14 +447,15 @@ Outcome Win32ProcessLauncher::Stop(const ProgramStop& stop) {
 
 std::optional<Outcome> Win32ProcessLauncher::StartIfFound(std::u16string_view commandLine,
                                                           const std::u16string& program,
-                                                          ShowMode mode, HANDLE* started) {
+                                                          ShowMode mode, ProgramSearch search,
+                                                          HANDLE* started) {
   // Windows' own programs are found here, outside the current folder, and
   // named in full to CreateProcessW, which then searches no more. Any other
   // program named without a path is looked for in the panel's own folder and
   // the current folder first, in Windows' order, and left to CreateProcessW's
   // search beyond them. The command line stays as it is.
   std::optional<std::wstring> programFile;
-  if (IsWindowsOwnProgram(program)) {
+  if (search == ProgramSearch::WindowsOwn) {
     programFile = FindProgramIn(ToWide(program), system_.programFolders());
     if (!programFile) return std::nullopt;
   } else if (IsBareName(program)) {

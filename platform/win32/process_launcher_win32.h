@@ -76,9 +76,10 @@ struct LauncherSystemQueries {
 // folder, then by the system's own search (the system folders, PATH): the
 // current folder is searched here, since CreateProcessW leaves it out when
 // NoDefaultCurrentDirectoryInExePath is set. Windows' own programs, the
-// debugger "ntsd" and "explorer.exe", are never taken from the current
-// folder, the server's, where anyone who may write there could leave a
-// program of that name for the operator to run.
+// debugger of the stop and the program that opens a web page
+// ("explorer.exe"), are never taken from the current folder, the server's,
+// where anyone who may write there could leave a program of that name for the
+// operator to run.
 //
 // The stop starts the console debugger of the stop's command line, found as
 // one of Windows' own programs, and waits until it has ended and no copy of
@@ -93,13 +94,19 @@ class Win32ProcessLauncher final : public ProcessLauncher {
 
   [[nodiscard]] Outcome Launch(std::u16string_view commandLine, ShowMode mode) override;
   [[nodiscard]] Outcome Stop(const ProgramStop& stop) override;
+  [[nodiscard]] Outcome OpenPage(const WebPage& page) override;
 
  private:
+  // Where a program named without a path is looked for: as any program, or
+  // as one of Windows' own, never in the current folder.
+  enum class ProgramSearch { Everywhere, WindowsOwn };
+
   // Starts a command line whose first word is program; nothing when that
   // program cannot be found. With started, the new process's handle is
   // handed over there instead of being closed.
   [[nodiscard]] std::optional<Outcome> StartIfFound(std::u16string_view commandLine,
                                                     const std::u16string& program, ShowMode mode,
+                                                    ProgramSearch search,
                                                     HANDLE* started = nullptr);
 
   SystemQueries system_;

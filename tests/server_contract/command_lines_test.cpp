@@ -11,15 +11,19 @@ TEST(CommandLinesTest, FixedCommandLines) {
   EXPECT_EQ(kServerStop.imageName, u"quenzartsrv.exe");
 }
 
-TEST(CommandLinesTest, StatusCommandLineJoinsAddressAndPortAsTyped) {
+TEST(CommandLinesTest, StatusPageJoinsAddressAndPortAsTyped) {
   const struct {
-    std::u16string ip, port, line;
+    std::u16string ip, port, address;
   } cases[] = {
-      {u"10.0.0.5", u"27888", u"explorer.exe http://10.0.0.5:27888"},
-      {u"10.0.0.5", u"", u"explorer.exe http://10.0.0.5:"},
-      {u"127.0.0.1", u" 80 x", u"explorer.exe http://127.0.0.1: 80 x"},
+      {u"10.0.0.5", u"27888", u"http://10.0.0.5:27888"},
+      {u"10.0.0.5", u"", u"http://10.0.0.5:"},
+      {u"127.0.0.1", u" 80 x", u"http://127.0.0.1: 80 x"},
   };
-  for (const auto& c : cases) EXPECT_EQ(StatusCommandLine(c.ip, c.port), c.line);
+  for (const auto& c : cases) {
+    const WebPage page = StatusPage(c.ip, c.port);
+    EXPECT_EQ(page.address, c.address);
+    EXPECT_EQ(page.windowsCommandLine, u"explorer.exe " + c.address);
+  }
 }
 
 }  // namespace

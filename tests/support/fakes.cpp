@@ -80,6 +80,10 @@ Outcome FakeLauncher::Stop(const ProgramStop& stop) {
   return Launch(stop.debuggerCommandLine, ShowMode::Hide);
 }
 
+Outcome FakeLauncher::OpenPage(const WebPage& page) {
+  return Launch(page.windowsCommandLine, ShowMode::ShowMinimized);
+}
+
 Result<std::string> FakeCodec::Encode(std::u16string_view text) const {
   if (refusing) return Failure{u"转换文字", u"代码页 1", u"系统无法按代码页 1 转换文字"};
   std::string bytes;

@@ -48,6 +48,8 @@ class FakeLauncher final : public ProcessLauncher {
   // Journalled as the launch of the debugger's command line, hidden, which
   // fails as that line's launch fails.
   Outcome Stop(const ProgramStop& stop) override;
+  // Journalled as the launch of the page's Windows command line, minimized.
+  Outcome OpenPage(const WebPage& page) override;
 
   std::set<std::u16string> failing;  // command lines whose launch fails
   bool throwing = false;             // set, a launch throws what no handler expects

@@ -4,13 +4,17 @@
 
 namespace quenzart {
 
-QtPanelBinding::QtPanelBinding() : program_([this] { window_.SetEnding(); }) {
+QtPanelBinding::QtPanelBinding() {
   program_.SetMessageParent(&window_);
 }
 
 void QtPanelBinding::Attach(MainWindow& form) {
   window_.Connect(form);
-  sessionEnd_.Connect(form);
+  form_ = &form;
+}
+
+void QtPanelBinding::EndSession() {
+  if (form_ != nullptr) form_->EndSession();
 }
 
 int QtPanelBinding::ShowAndRun() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "panel/panel_program.h"
-#include "panel/session_end.h"
 #include "ui/qt/main_window_qt.h"
 #include "ui/qt/program_control_qt.h"
 
@@ -17,14 +16,15 @@ class QtPanelBinding final : public PanelBinding {
   ProgramControl& program() override { return program_; }
   void Attach(MainWindow& form) override;
   int ShowAndRun() override;
-  // Where the system's requests that the program end are reported, from
-  // within the event loop.
-  SessionEnd& sessionEnd() { return sessionEnd_; }
+  // The system asks the program to end (a termination signal), as learnt
+  // within the event loop: the form stops the server and ends the program,
+  // showing nothing that would hold the end up.
+  void EndSession();
 
  private:
   MainWindowQt window_;
   QtProgramControl program_;
-  SessionEnd sessionEnd_;
+  MainWindow* form_ = nullptr;
 };
 
 }  // namespace quenzart

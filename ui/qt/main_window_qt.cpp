@@ -118,7 +118,7 @@ void MainWindowQt::ShowAboutWindow() {
 
 void MainWindowQt::closeEvent(QCloseEvent* event) {
   event->accept();
-  if (!ending_ && form_ != nullptr) form_->Unload();
+  if (form_ != nullptr) form_->Unload();
 }
 
 void MainWindowQt::changeEvent(QEvent* event) {

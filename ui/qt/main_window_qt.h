@@ -27,8 +27,6 @@ class MainWindowQt final : public QWidget, public MainWindowView {
   void Connect(MainWindow& form);
   // Shows the window centred, with the focus in the first field.
   void ShowCentred();
-  // Once the program is ending, closing runs no handler.
-  void SetEnding() { ending_ = true; }
 
   QWidget* Widget(MainControlId id) const { return widgets_.at(id); }
   AboutWindowQt* About() const { return about_; }
@@ -55,7 +53,6 @@ class MainWindowQt final : public QWidget, public MainWindowView {
   std::vector<std::vector<QRadioButton*>> optionFrames_;  // each in table order
   MainWindow* form_ = nullptr;
   QPointer<AboutWindowQt> about_;
-  bool ending_ = false;
 };
 
 }  // namespace quenzart

@@ -3,12 +3,13 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "panel/main_window_layout.h"
 #include "ui/qt/text_qt.h"
 
 namespace quenzart {
 
 void QtProgramControl::ReportFailure(std::u16string_view message) {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("QuenzartServer GUI"), ToQString(message),
+  QMessageBox box(QMessageBox::Critical, ToQString(kProgramTitle), ToQString(message),
                   QMessageBox::Ok, parent_);
   box.exec();
 }

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace quenzart {
 
-// Message boxes titled "QuenzartServer GUI", and the end of the program
+// Message boxes titled with the program's name, and the end of the program
 // through the toolkit's event loop.
 class QtProgramControl final : public ProgramControl {
  public:

@@ -18,14 +18,12 @@ MainWindowWin32::MainWindowWin32(const DpiQueries& dpi)
 }
 
 MainWindowWin32::~MainWindowWin32() {
-  ending_ = true;
   about_.reset();
   Destroy();
 }
 
 void MainWindowWin32::Connect(MainWindow& form) {
   form_ = &form;
-  sessionEnd_.Connect(form);
 }
 
 void MainWindowWin32::ShowCentred() {
@@ -33,7 +31,6 @@ void MainWindowWin32::ShowCentred() {
 }
 
 void MainWindowWin32::DestroyWindows() {
-  ending_ = true;
   if (about_) about_->Destroy();
   Destroy();
 }
@@ -96,7 +93,7 @@ LRESULT MainWindowWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
   switch (message) {
     case WM_CLOSE:
       // The handler ends the program; the window is destroyed with it.
-      if (!ending_ && form_ != nullptr) form_->Unload();
+      if (form_ != nullptr) form_->Unload();
       return 0;
     case WM_SYSCOMMAND:
       // Never maximized, whatever asks for it: the window has no maximize
@@ -107,8 +104,10 @@ LRESULT MainWindowWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
       // The panel never holds up the end of the session.
       return TRUE;
     case WM_ENDSESSION:
-      // Sent with FALSE when another program refused the end.
-      if (wParam != 0 && !ending_) sessionEnd_.Ending();
+      // Sent with FALSE when another program refused the end. Logging off
+      // or shutting down ends the program as closing does, showing nothing
+      // that would hold the end up.
+      if (wParam != 0 && form_ != nullptr) form_->EndSession();
       return 0;
     default:
       return TopLevelWindow::HandleMessage(message, wParam, lParam);
@@ -116,7 +115,7 @@ LRESULT MainWindowWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
 }
 
 void MainWindowWin32::OnClick(int key) {
-  if (form_ != nullptr && !ending_) form_->Click(static_cast<MainControlId>(key));
+  if (form_ != nullptr) form_->Click(static_cast<MainControlId>(key));
 }
 
 }  // namespace quenzart

@@ -4,7 +4,6 @@
 
 #include "panel/main_window_controls.h"
 #include "panel/main_window_view.h"
-#include "panel/session_end.h"
 #include "ui/win32/about_window_win32.h"
 #include "ui/win32/top_level_window_win32.h"
 
@@ -49,9 +48,7 @@ class MainWindowWin32 final : public TopLevelWindow, public MainWindowView {
 
  private:
   MainWindow* form_ = nullptr;
-  SessionEnd sessionEnd_;
   std::unique_ptr<AboutWindowWin32> about_;
-  bool ending_ = false;
 };
 
 }  // namespace quenzart

@@ -8,7 +8,7 @@
 
 namespace quenzart {
 
-// Message boxes titled "QuenzartServer GUI", and the end of the program
+// Message boxes titled with the program's name, and the end of the program
 // through the message loop.
 class Win32ProgramControl final : public ProgramControl {
  public:

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "panel/main_window_layout.h"
 #include "platform/win32/wide_text_win32.h"
 #include "ui/win32/resource_ids_win32.h"
 
@@ -85,8 +86,8 @@ bool IsWindowOfThisProgram(HWND window) {
 // A failure that reached the window procedure, in a message box as the
 // handlers' failures are shown.
 void ReportUnexpectedFailure(HWND window, const std::wstring& text) {
-  MessageBoxW(IsWindowVisible(window) ? window : nullptr, text.c_str(), L"QuenzartServer GUI",
-              MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  MessageBoxW(IsWindowVisible(window) ? window : nullptr, text.c_str(),
+              ToWide(kProgramTitle).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 }  // namespace

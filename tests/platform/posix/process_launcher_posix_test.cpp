@@ -184,7 +184,8 @@ TEST_F(LauncherTest, StatusPageAddressGoesWholeToTheOpener) {
   fs::permissions(onPath / "xdg-open", fs::perms::owner_all);
   PathScope path(onPath.string());
   CurrentDirectoryScope inside(work);
-  ASSERT_FALSE(launcher.Launch(u"explorer.exe http://127.0.0.1: 27 888", ShowMode::ShowMinimized));
+  ASSERT_FALSE(
+      launcher.OpenPage({u"http://127.0.0.1: 27 888", u"explorer.exe http://127.0.0.1: 27 888"}));
   ASSERT_TRUE(ProbeRan());
   auto facts = ReadProbe(work);
   EXPECT_EQ(facts["argc"], "1");
@@ -194,7 +195,7 @@ TEST_F(LauncherTest, StatusPageAddressGoesWholeToTheOpener) {
 TEST_F(LauncherTest, NoOpenerIsAFailure) {
   PathScope path(onPath.string());
   const Outcome failure =
-      launcher.Launch(u"explorer.exe http://127.0.0.1:27888", ShowMode::ShowMinimized);
+      launcher.OpenPage({u"http://127.0.0.1:27888", u"explorer.exe http://127.0.0.1:27888"});
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->action, u"打开网页");
   EXPECT_EQ(failure->object, u"http://127.0.0.1:27888");
