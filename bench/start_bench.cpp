@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "bench/measure.h"
+#include "bench/timed_start.h"
 #include "panel/main_window.h"
 #include "platform/native_platform.h"
 #include "server_contract/command_lines.h"
@@ -110,13 +111,7 @@ PairedSamples RunStartBench(const std::string& directory, int pairs) {
   MainWindow form(view, program, native.platform());
 
   auto product = [&] {
-    journal.clear();
-    const Clock::time_point start = Clock::now();
-    form.Click(MainControlId::StartButton);
-    const double elapsed = MillisecondsSince(start);
-    if (!program.reports.empty()) {
-      throw std::runtime_error("Start failed: " + testing::Narrow(program.reports.front()));
-    }
+    const double elapsed = TimeOneStart(form, program, journal);
     ReapOneOrphan();
     return elapsed;
   };

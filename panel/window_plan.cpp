@@ -48,17 +48,30 @@ std::vector<int> CreationOrderOf(const WindowPlan& plan) {
   return order;
 }
 
+std::vector<std::vector<int>> OptionGroupsOf(const std::vector<PlannedControl>& controls) {
+  std::vector<std::vector<int>> groups;
+  std::vector<std::optional<int>> frames;
+  for (const PlannedControl& control : controls) {
+    if (control.kind != ControlKind::OptionButton) continue;
+    const auto frame = std::ranges::find(frames, control.container);
+    if (frame == frames.end()) {
+      frames.push_back(control.container);
+      groups.push_back({control.key});
+    } else {
+      groups[static_cast<std::size_t>(frame - frames.begin())].push_back(control.key);
+    }
+  }
+  return groups;
+}
+
 // labelOf, where given, names the label that captions a field.
 template <typename Id>
 WindowPlan PlanOf(const WindowLayoutOf<Id>& layout, std::optional<Id> (*labelOf)(Id) = nullptr) {
-  WindowPlan plan{std::u16string(layout.caption),
-                  layout.clientWidth,
-                  layout.clientHeight,
-                  layout.fontPoints,
-                  layout.sizable,
-                  {},
-                  {},
-                  {}};
+  WindowPlan plan{.caption = std::u16string(layout.caption),
+                  .clientWidth = layout.clientWidth,
+                  .clientHeight = layout.clientHeight,
+                  .fontPoints = layout.fontPoints,
+                  .sizable = layout.sizable};
   std::vector<int> tabIndices;
   for (const ControlLayoutOf<Id>& control : layout.controls) {
     int windowLeft = control.left;
@@ -77,15 +90,27 @@ WindowPlan PlanOf(const WindowLayoutOf<Id>& layout, std::optional<Id> (*labelOf)
     if (labelOf != nullptr) {
       if (const std::optional<Id> labelId = labelOf(control.id)) label = static_cast<int>(*labelId);
     }
-    plan.controls.push_back({static_cast<int>(control.id), NameOf(control.name, control.index),
-                             control.kind, container, std::u16string(control.caption), control.left,
-                             control.top, windowLeft, windowTop, control.width, control.height,
-                             control.fontPoints, control.flags, room.right - control.left,
-                             room.atContainerEdge, label});
+    plan.controls.push_back({.key = static_cast<int>(control.id),
+                             .name = NameOf(control.name, control.index),
+                             .kind = control.kind,
+                             .container = container,
+                             .caption = std::u16string(control.caption),
+                             .left = control.left,
+                             .top = control.top,
+                             .windowLeft = windowLeft,
+                             .windowTop = windowTop,
+                             .width = control.width,
+                             .height = control.height,
+                             .fontPoints = control.fontPoints,
+                             .flags = control.flags,
+                             .captionRoom = room.right - control.left,
+                             .captionRoomAtContainerEdge = room.atContainerEdge,
+                             .label = label});
     tabIndices.push_back(control.tabIndex);
   }
   plan.tabOrder = TabOrderOf(plan.controls, tabIndices);
   plan.creationOrder = CreationOrderOf(plan);
+  plan.optionGroups = OptionGroupsOf(plan.controls);
   return plan;
 }
 
@@ -100,6 +125,13 @@ const PlannedControl& WindowPlan::Control(int key) const {
     if (control.key == key) return control;
   }
   throw std::logic_error("a control that the window's table does not hold");
+}
+
+const std::vector<int>& WindowPlan::OptionGroupOf(int key) const {
+  for (const std::vector<int>& group : optionGroups) {
+    if (std::ranges::find(group, key) != group.end()) return group;
+  }
+  throw std::logic_error("a control that is no option button of the window");
 }
 
 const WindowPlan& MainWindowPlan() {

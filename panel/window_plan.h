@@ -32,25 +32,41 @@ struct PlannedControl {
 // take the focus and the order in which they are created.
 struct WindowPlan {
   std::u16string caption;
-  int clientWidth, clientHeight;         // twips
-  double fontPoints;                     // 0: the toolkit's or the system's font
-  bool sizable;                          // else fixed, with no minimize button
-  std::vector<PlannedControl> controls;  // in table order, frames before what they hold
+  int clientWidth, clientHeight;           // twips
+  double fontPoints;                       // 0: the toolkit's or the system's font
+  bool sizable;                            // else fixed, with no minimize button
+  std::vector<PlannedControl> controls{};  // in table order, frames before what they hold
   // The keys of the controls that take the focus, in ascending tab index:
   // Tab goes through them in this order.
-  std::vector<int> tabOrder;
+  std::vector<int> tabOrder{};
   // The keys of all controls in the order in which they are created, which
   // is the order of the controls on the screen (z-order): frames and the
   // labels of no field first, then the controls that take the focus in tab
   // order, each field right after its label, where screen readers look for
   // its name.
-  std::vector<int> creationOrder;
+  std::vector<int> creationOrder{};
+  // The option buttons of each frame, in table order: one group each, which
+  // Tab enters at one of its buttons and the arrow keys go round.
+  std::vector<std::vector<int>> optionGroups{};
 
   // The control that has the focus when the window is shown: the first in
   // tab order.
   int FirstFocus() const { return tabOrder.front(); }
   const PlannedControl& Control(int key) const;
+  // The group of an option button.
+  const std::vector<int>& OptionGroupOf(int key) const;
 };
+
+// The one button of an option group that Tab stops at: the selected one, or
+// the first while none is selected, so that the group stays within reach.
+// The buttons go by their keys, or by what a binding made of them.
+template <typename Button, typename IsSelected>
+Button TabStopOf(const std::vector<Button>& group, IsSelected isSelected) {
+  for (const Button& button : group) {
+    if (isSelected(button)) return button;
+  }
+  return group.front();
+}
 
 // Labels and frames never take the focus; every other control does.
 bool TakesFocus(ControlKind kind);

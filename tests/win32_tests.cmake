@@ -12,8 +12,7 @@ quenzart_add_gtest(win32_platform_tests
   SOURCES platform/win32/process_launcher_win32_test.cpp platform/win32/file_system_win32_test.cpp
           platform/win32/profile_reader_win32_test.cpp platform/win32/codec_win32_test.cpp
           platform/win32/environment_win32_test.cpp platform/win32/error_text_win32_test.cpp
-          support/test_support_win32.cpp
-  LIBRARIES quenzart_platform_win32 quenzart_test_support ws2_32)
+  LIBRARIES quenzart_test_support_win32 ws2_32)
 add_dependencies(win32_platform_tests recording_program)
 
 # The DLL search narrowed as both programs narrow it first thing. The test
@@ -26,8 +25,8 @@ set_target_properties(quenzart_planted_library PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/planted)
 target_link_options(quenzart_planted_library PRIVATE -static)
 quenzart_add_gtest(win32_dll_search_tests
-  SOURCES platform/win32/dll_search_win32_test.cpp support/test_support_win32.cpp
-  LIBRARIES quenzart_platform_win32 quenzart_test_support)
+  SOURCES platform/win32/dll_search_win32_test.cpp
+  LIBRARIES quenzart_test_support_win32)
 # The machine's address looked up as the panel does it, by a program that
 # the test copies beside a planted ws2_32.dll.
 add_executable(winsock_probe platform/win32/winsock_probe_win32.cpp)
@@ -77,8 +76,8 @@ endif()
 # The program: the panel's handlers over the real platform. Tests that start processes
 # named quenzartsrv.exe take this lock, so that no two of them run at once.
 quenzart_add_gtest(win32_panel_tests
-  SOURCES app/win32/panel_win32_test.cpp support/test_support_win32.cpp
-  LIBRARIES quenzart_platform_win32 quenzart_test_support
+  SOURCES app/win32/panel_win32_test.cpp
+  LIBRARIES quenzart_test_support_win32
   PROPERTIES RESOURCE_LOCK quenzartsrv_processes)
 add_dependencies(win32_panel_tests recording_program)
 
@@ -89,8 +88,8 @@ add_executable(start_clicking_panel app/start_clicking_panel.cpp)
 target_link_libraries(start_clicking_panel PRIVATE quenzart_platform_win32 quenzart_test_support)
 quenzart_add_gtest(win32_panel_process_tests
   SOURCES app/killed_panel_test.cpp app/two_panels_test.cpp app/killed_panel_support.cpp
-          app/clicking_panel_win32.cpp support/test_support_win32.cpp
-  LIBRARIES quenzart_platform_win32 quenzart_test_support
+          app/clicking_panel_win32.cpp
+  LIBRARIES quenzart_test_support_win32
   PROPERTIES RESOURCE_LOCK quenzartsrv_processes)
 add_dependencies(win32_panel_process_tests start_clicking_panel)
 
@@ -134,9 +133,8 @@ endfunction()
 
 # With the stand-in server built for Windows: Start, the status page and Stop.
 quenzart_add_gtest(win32_end_to_end_tests
-  SOURCES app/win32/end_to_end_win32_test.cpp support/test_support_win32.cpp support/loopback.cpp
-          support/loopback_win32.cpp
-  LIBRARIES quenzart_platform_win32 quenzart_test_support ws2_32
+  SOURCES app/win32/end_to_end_win32_test.cpp
+  LIBRARIES quenzart_test_support_win32 quenzart_loopback
   PROPERTIES RESOURCE_LOCK quenzartsrv_processes)
 # Beside the test under a name of its own; the test copies it where the
 # panel looks for the server.
@@ -147,9 +145,8 @@ add_dependencies(win32_end_to_end_tests quenzartsrv)
 
 # Start on a full disk: the program runs under Wine on a tiny tmpfs that the
 # script mounts in a private mount namespace, with a Wine server of its own.
-add_executable(full_disk_win32_tests app/win32/full_disk_win32_test.cpp support/test_support_win32.cpp)
-target_link_libraries(full_disk_win32_tests PRIVATE quenzart_platform_win32 quenzart_test_support
-                      GTest::gtest_main)
+add_executable(full_disk_win32_tests app/win32/full_disk_win32_test.cpp)
+target_link_libraries(full_disk_win32_tests PRIVATE quenzart_test_support_win32 GTest::gtest_main)
 add_dependencies(full_disk_win32_tests recording_program)
 add_test(NAME full_disk_win32
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/win32/full_disk_win32.sh $<TARGET_FILE:full_disk_win32_tests>

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "bench/measure.h"
+#include "bench/timed_start.h"
 #include "panel/main_window.h"
 #include "platform/native_platform.h"
 #include "server_contract/command_lines.h"
@@ -88,16 +89,7 @@ void Run(const fs::path& directory, const fs::path& server, int pairs) {
   testing::FakeView view(journal);
   MainWindow form(view, program, native.platform());
 
-  auto product = [&] {
-    journal.clear();
-    const Clock::time_point start = Clock::now();
-    form.Click(MainControlId::StartButton);
-    const double elapsed = MillisecondsSince(start);
-    if (!program.reports.empty()) {
-      throw std::runtime_error("Start failed: " + testing::Narrow(program.reports.front()));
-    }
-    return elapsed;
-  };
+  auto product = [&] { return quenzart::bench::TimeOneStart(form, program, journal); };
   // The first Start writes the files whose bytes the floor writes again.
   product();
   const std::string config = ReadFile("quenzartsrv.conf");

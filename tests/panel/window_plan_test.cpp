@@ -57,5 +57,25 @@ TEST(WindowPlanTest, MainWindowCreatesEachFieldRightAfterItsLabel) {
   }
 }
 
+// One option group per frame, in table order, for both bindings alike; Tab
+// stops at the selected button of a group, or at its first while none is,
+// so that a group with nothing selected (a restored speed class out of
+// range) can still be reached.
+TEST(WindowPlanTest, OptionGroupsAreTheFramesAndTabStopsAtTheSelectedOrTheFirst) {
+  const auto key = [](C id) { return static_cast<int>(id); };
+  const std::vector<std::vector<int>> expected = {
+      {key(C::LanOption), key(C::InternetOption)},
+      {key(C::SpeedClassOff), key(C::SpeedClass10Fps), key(C::SpeedClass12Fps),
+       key(C::SpeedClass15Fps), key(C::SpeedClass20Fps), key(C::SpeedClass30Fps),
+       key(C::SpeedClass60Fps)}};
+  EXPECT_EQ(MainWindowPlan().optionGroups, expected);
+  EXPECT_TRUE(AboutWindowPlan().optionGroups.empty());
+
+  const std::vector<int>& speeds = MainWindowPlan().OptionGroupOf(key(C::SpeedClass20Fps));
+  EXPECT_EQ(TabStopOf(speeds, [&](int k) { return k == key(C::SpeedClass20Fps); }),
+            key(C::SpeedClass20Fps));
+  EXPECT_EQ(TabStopOf(speeds, [](int) { return false; }), key(C::SpeedClassOff));
+}
+
 }  // namespace
 }  // namespace quenzart

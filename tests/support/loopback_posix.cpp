@@ -9,19 +9,12 @@
 #include <utility>
 
 #include "tests/support/loopback.h"
+#include "tests/support/loopback_address.h"
 
 namespace quenzart::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-sockaddr_in LoopbackAddress(std::uint16_t port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
 
 int MillisecondsLeft(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tests/support/loopback.h"
+#include "tests/support/loopback_address.h"
 
 namespace quenzart::testing {
 namespace {
@@ -28,14 +29,6 @@ const WinsockStartup winsock;
 
 SOCKET Native(std::intptr_t socket) {
   return static_cast<SOCKET>(socket);
-}
-
-sockaddr_in LoopbackAddress(std::uint16_t port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
 }
 
 timeval TimeLeft(Clock::time_point deadline) {

@@ -31,6 +31,12 @@ MainWindowQt::MainWindowQt()
   for (const auto& [key, widget] : BuildControls(*this, MainWindowPlan())) {
     widgets_.emplace(static_cast<MainControlId>(key), widget);
   }
+  for (const std::vector<int>& group : MainWindowPlan().optionGroups) {
+    std::vector<QRadioButton*>& options = optionFrames_.emplace_back();
+    for (const int key : group) {
+      options.push_back(static_cast<QRadioButton*>(widgets_.at(static_cast<MainControlId>(key))));
+    }
+  }
   KeepOneTabStopPerOptionGroup();
   TakeArrowKeysAsWindowsDoes();
 }
@@ -133,18 +139,17 @@ void MainWindowQt::changeEvent(QEvent* event) {
 // Tab stops at the selected button of each option frame only, as in a
 // Windows dialog; the arrow keys move within the frame.
 void MainWindowQt::KeepOneTabStopPerOptionGroup() {
-  std::vector<QRadioButton*> options;
-  for (const MainControlLayout& control : MainWindowTable().controls) {
-    if (control.kind == ControlKind::OptionButton) {
-      options.push_back(static_cast<QRadioButton*>(widgets_.at(control.id)));
-    }
-  }
-  auto update = [options] {
-    for (QRadioButton* option : options) {
-      option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+  auto update = [this] {
+    for (const std::vector<QRadioButton*>& group : optionFrames_) {
+      const auto stop = TabStopOf(group, [](QRadioButton* option) { return option->isChecked(); });
+      for (QRadioButton* option : group) {
+        option->setFocusPolicy(option == stop ? Qt::StrongFocus : Qt::ClickFocus);
+      }
     }
   };
-  for (QRadioButton* option : options) connect(option, &QRadioButton::toggled, this, update);
+  for (const std::vector<QRadioButton*>& group : optionFrames_) {
+    for (QRadioButton* option : group) connect(option, &QRadioButton::toggled, this, update);
+  }
   update();
 }
 
@@ -153,17 +158,11 @@ void MainWindowQt::KeepOneTabStopPerOptionGroup() {
 // to the next or previous option in table order, wrapping round, and select
 // it; a push button is a group of its own, which they do not leave.
 void MainWindowQt::TakeArrowKeysAsWindowsDoes() {
-  std::map<MainControlId, std::vector<QRadioButton*>> frames;
   for (const MainControlLayout& control : MainWindowTable().controls) {
-    QWidget* widget = widgets_.at(control.id);
-    if (control.kind == ControlKind::OptionButton) {
-      frames[*control.container].push_back(static_cast<QRadioButton*>(widget));
-    }
     if (control.kind == ControlKind::OptionButton || control.kind == ControlKind::Button) {
-      widget->installEventFilter(this);
+      widgets_.at(control.id)->installEventFilter(this);
     }
   }
-  for (auto& [frame, options] : frames) optionFrames_.push_back(std::move(options));
 }
 
 bool MainWindowQt::eventFilter(QObject* watched, QEvent* event) {

@@ -50,7 +50,7 @@ class MainWindowQt final : public QWidget, public MainWindowView {
   void TakeArrowKeysAsWindowsDoes();
 
   std::map<MainControlId, QWidget*> widgets_;
-  std::vector<std::vector<QRadioButton*>> optionFrames_;  // each in table order
+  std::vector<std::vector<QRadioButton*>> optionFrames_;  // the plan's option groups
   MainWindow* form_ = nullptr;
   QPointer<AboutWindowQt> about_;
 };

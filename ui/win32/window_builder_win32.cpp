@@ -49,7 +49,7 @@ void WindowControls::Create(HWND window, UINT dpi) {
 }
 
 WindowControls::ControlClass WindowControls::ClassOf(const PlannedControl& control,
-                                                     const PlannedControl* previous) {
+                                                     const PlannedControl* previous) const {
   ControlClass kind{L"BUTTON", WS_CHILD | WS_VISIBLE, 0};
   switch (control.kind) {
     case ControlKind::Label:
@@ -78,8 +78,10 @@ WindowControls::ControlClass WindowControls::ClassOf(const PlannedControl& contr
       // control after the last one opens the next group.
       const bool opensGroup = previous == nullptr || previous->kind != ControlKind::OptionButton ||
                               previous->container != control.container;
+      const int tabStop = TabStopOf(plan_.OptionGroupOf(control.key),
+                                    [&](int key) { return plan_.Control(key).flags.selected; });
       kind.style |= BS_AUTORADIOBUTTON | (opensGroup ? WS_GROUP : 0) |
-                    (control.flags.selected ? WS_TABSTOP : 0);
+                    (control.key == tabStop ? WS_TABSTOP : 0);
       break;
     }
     case ControlKind::Button:
@@ -140,34 +142,21 @@ const PlannedControl* WindowControls::PlannedControlOf(HWND control) const {
 }
 
 void WindowControls::SelectOption(int key) {
-  const PlannedControl* selected = PlannedControlOf(controls_.at(key));
-  for (const PlannedControl& control : plan_.controls) {
-    if (control.kind != ControlKind::OptionButton || control.container != selected->container) {
-      continue;
-    }
-    SendMessageW(controls_.at(control.key), BM_SETCHECK,
-                 control.key == key ? BST_CHECKED : BST_UNCHECKED, 0);
+  for (const int option : plan_.OptionGroupOf(key)) {
+    SendMessageW(controls_.at(option), BM_SETCHECK, option == key ? BST_CHECKED : BST_UNCHECKED, 0);
   }
   MoveTabStopToSelectedOption(key);
 }
 
 void WindowControls::MoveTabStopToSelectedOption(int key) {
-  const PlannedControl* option = PlannedControlOf(controls_.at(key));
-  std::vector<HWND> group;
-  bool anySelected = false;
-  for (const PlannedControl& control : plan_.controls) {
-    if (control.kind != ControlKind::OptionButton || control.container != option->container) {
-      continue;
-    }
-    group.push_back(controls_.at(control.key));
-    anySelected |= SendMessageW(group.back(), BM_GETCHECK, 0, 0) == BST_CHECKED;
-  }
-  for (HWND button : group) {
-    // With none selected the first button keeps the frame reachable by Tab.
-    const bool stop = anySelected ? SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED
-                                  : button == group.front();
+  const std::vector<int>& group = plan_.OptionGroupOf(key);
+  const int stop = TabStopOf(group, [&](int option) {
+    return SendMessageW(controls_.at(option), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  });
+  for (const int option : group) {
+    HWND button = controls_.at(option);
     const LONG_PTR style = GetWindowLongPtrW(button, GWL_STYLE);
-    SetWindowLongPtrW(button, GWL_STYLE, stop ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+    SetWindowLongPtrW(button, GWL_STYLE, option == stop ? style | WS_TABSTOP : style & ~WS_TABSTOP);
   }
 }
 

@@ -56,7 +56,7 @@ class WindowControls {
     DWORD style;
     DWORD extendedStyle;
   };
-  static ControlClass ClassOf(const PlannedControl& control, const PlannedControl* previous);
+  ControlClass ClassOf(const PlannedControl& control, const PlannedControl* previous) const;
 
  private:
   // A device context in which captions are measured, for one pass over the
