@@ -7,7 +7,7 @@
 # Sourced after scripts/setup.sh, not run.
 # shellcheck shell=bash disable=SC2034
 
-QUENZART_RELEASE_PACKAGES=(nsis zip osslsigncode gnupg)
+QUENZART_RELEASE_PACKAGES=(nsis zip osslsigncode gnupg openssl)
 
 # SOURCE_DATE_EPOCH, as the reproducible-builds convention defines it: the
 # caller's, or else the time of the commit being built.
