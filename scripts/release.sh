@@ -87,7 +87,8 @@ quenzart_check_signing() {
 # leaves the file as it was and no half-signed file behind.
 quenzart_sign() {
   local file=$1 signed=$1.signing log=$1.signing.log timestamp=()
-  # An Authenticode time stamp (-t), which every Windows from XP on reads.
+  # The older, Authenticode kind of time stamp (-t), which Windows has read
+  # since before XP; RFC 3161 stamps (-ts) came later.
   [ -n "${QUENZART_SIGN_TIMESTAMP_URL:-}" ] && timestamp=(-t "$QUENZART_SIGN_TIMESTAMP_URL")
   rm -f "$signed"
   if ! osslsigncode sign -pkcs12 "$QUENZART_SIGN_PKCS12" -readpass "$QUENZART_SIGN_PASSWORD_FILE" \
