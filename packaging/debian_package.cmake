@@ -2,8 +2,8 @@
 # from everything the project installs.
 set(CPACK_PACKAGE_NAME quenzartsrv-gui)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "QuenzartServer GUI 开发组")
-set(CPACK_PACKAGE_CONTACT "QuenzartServer GUI 开发组 <team@example.org>")
+set(CPACK_PACKAGE_VENDOR "${QUENZART_PUBLISHER}")
+set(CPACK_PACKAGE_CONTACT "${QUENZART_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "A window for starting the Quenzart multi-user server with the settings"

@@ -13,6 +13,7 @@ QUENZART_PACKAGES=(
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
+  lintian libxml2-utils  # the package test: Debian's checks, the metainfo read back
   xvfb xdotool curl iproute2  # scripts/soak: the window clicked, the status page read
   valgrind  # bench/README.md: where the start-up goes
 )

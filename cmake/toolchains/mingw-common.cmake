@@ -23,3 +23,7 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # Tests run under Wine, in the prefix that the caller sets in WINEPREFIX,
 # their output going through a file (see wine-run.sh).
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+
+# The same bytes from every link: the PE header's time stamp stays zero
+# rather than the time of the link.
+string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -Wl,--no-insert-timestamp")

@@ -1,7 +1,11 @@
 ; The installer of QuenzartServer GUI for Windows, built with makensis:
 ;
 ;   makensis -DVERSION=1.0.0 -DPROGRAM32=... -DPROGRAM64=... -DREADME=...
-;            -DOUTFILE=... quenzartsrv-gui.nsi
+;            -DLICENSE=... -DICON=... -DOUTFILE=... quenzartsrv-gui.nsi
+;
+; With -DSIGN_UNINSTALLER=COMMAND, COMMAND is run with the uninstaller's path
+; before the uninstaller goes into the installer (scripts/release.sh signs it
+; so); with -DUNINSTALLER_COPY=FILE, that uninstaller is also copied to FILE.
 ;
 ; It installs for the current user unless the operator chooses a machine-wide
 ; install (which needs administrator rights), so that an operator without them
@@ -14,6 +18,10 @@
 ; and the server folder of the install of the same mode, read back from its
 ; uninstall entry. An install of the other mode stays as it is, and is named
 ; on the install-mode page and in the log.
+;
+; The uninstaller of a machine-wide install started without administrator
+; rights (as Settings > Apps starts it) starts itself again with them, as
+; Windows' "runas" verb asks for them, with the arguments it was given.
 ;
 ; Silent install: setup.exe /S [/AllUsers] [/ServerDir=FOLDER] [/D=FOLDER]
 ; (/D= must come last and holds the rest of the line, blanks included). While
@@ -40,6 +48,14 @@ RequestExecutionLevel user
 !define UNINSTALLER "uninstall.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QuenzartServerGUI"
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
+; The uninstaller started again with administrator rights gets this too, so
+; that it asks for them once.
+!define RESTARTED_OPTION "/Restarted"
+; From winnt.h: the access right and the classes of GetTokenInformation.
+!define TOKEN_QUERY 0x0008
+!define TokenUser 1
+!define TokenElevationType 18
+!define TokenElevationTypeFull 2
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -55,7 +71,14 @@ VIAddVersionKey /LANG=2052 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=2052 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=2052 "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=2052 "FileDescription" "${PRODUCT} 安装程序"
-VIAddVersionKey /LANG=2052 "LegalCopyright" "${PUBLISHER}"
+VIAddVersionKey /LANG=2052 "LegalCopyright" "Copyright (c) 2026 The QuenzartServer GUI developers"
+
+!ifdef SIGN_UNINSTALLER
+  !uninstfinalize '"${SIGN_UNINSTALLER}" "%1"' = 0
+!endif
+!ifdef UNINSTALLER_COPY
+  !uninstfinalize 'cp "%1" "${UNINSTALLER_COPY}"' = 0
+!endif
 
 Var AllUsers       ; 1 for a machine-wide install
 Var IsAdmin        ; 1 when the installer runs with administrator rights
@@ -80,9 +103,10 @@ Page custom InstallModePage InstallModePageLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 ; The finish page offers to start the panel as the shortcut will: in the
-; server folder. Not when the installer runs with administrator rights: the
-; panel, and the server it starts, would have them too, and a later panel of
-; the same user without them could not stop that server.
+; server folder. Not when the installer runs elevated (see
+; LeaveOutTheStartWhenElevated): the panel, and the server it starts, would
+; have rights that a later panel of the same user started from the shortcut
+; lacks, and that panel could not stop that server.
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "现在启动 ${PRODUCT}"
 !define MUI_FINISHPAGE_RUN_FUNCTION StartThePanel
@@ -296,8 +320,20 @@ Function StartThePanel
   ExecShell "open" "${SHORTCUT}"
 FunctionEnd
 
+; Elevated means the raised half of a split token (TokenElevationTypeFull):
+; an administrator on Vista and later with UAC on, after the consent prompt.
+; Windows XP and Server 2003 have no split token (GetTokenInformation refuses
+; the class there), nor has Vista and later with UAC off: a panel started now
+; has the very rights the shortcut will give it, so the box stays.
 Function LeaveOutTheStartWhenElevated
-  ${If} $IsAdmin == 1
+  System::Call 'advapi32::OpenProcessToken(p -1, i ${TOKEN_QUERY}, *p .r1) i .r0'
+  ${If} $0 == 0
+    Return
+  ${EndIf}
+  System::Call 'advapi32::GetTokenInformation(p r1, i ${TokenElevationType}, *i .r2, i 4, *i .r3) i .r0'
+  System::Call 'kernel32::CloseHandle(p r1)'
+  ${If} $0 != 0
+  ${AndIf} $2 == ${TokenElevationTypeFull}
     ${NSD_Uncheck} $mui.FinishPage.Run
     ShowWindow $mui.FinishPage.Run ${SW_HIDE}
   ${EndIf}
@@ -333,14 +369,17 @@ Function MakeTheServerFolder
   ${OrIfNot} ${AtLeastWinVista}
     Return
   ${EndIf}
-  ReadEnvStr $0 USERDOMAIN
-  ReadEnvStr $1 USERNAME
-  StrCpy $2 ""
-  ${If} $1 != ""
-    StrCpy $2 '"$0\$1:(OI)(CI)F" '
-    ${If} $0 == ""
-      StrCpy $2 '"$1:(OI)(CI)F" '
-    ${EndIf}
+  ; The installing user by SID: a DOMAIN\name that does not resolve (a
+  ; renamed account, a domain out of reach) makes icacls refuse the whole
+  ; line, and the folder would keep what it inherits.
+  Call InstallingUserSid
+  Pop $2
+  ${If} $2 == ""
+    Push "无法取得安装用户的 SID：服务器文件夹 $ServerFolder 只有管理员可以更改其中的程序，安装用户也不例外。"
+    Call Log
+    Call KeepTheDetailsShown
+  ${Else}
+    StrCpy $2 "*$2:(OI)(CI)F "
   ${EndIf}
   ; By the system's own icacls, never one found beside the installer.
   nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$ServerFolder" /inheritance:r /grant \
@@ -348,9 +387,53 @@ Function MakeTheServerFolder
     *S-1-5-32-545:(OI)(CI)RX *S-1-5-32-545:(WD)'
   Pop $0
   ${If} $0 != 0
-    Push "无法设置服务器文件夹 $ServerFolder 的权限（icacls：$0）：它保留从上级文件夹继承的权限，其他用户也能更改其中的程序。"
+    Push "无法设置服务器文件夹 $ServerFolder 的权限（icacls 的退出代码：$0）：它保留从上级文件夹继承的权限，其他用户也能更改或替换其中的程序。请以管理员身份检查这个文件夹的权限。"
     Call Log
+    Call KeepTheDetailsShown
   ${EndIf}
+FunctionEnd
+
+; The SID of the user the installer runs as (S-1-5-21-...), on the stack;
+; "" when Windows does not tell it.
+Function InstallingUserSid
+  Push $R9
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  StrCpy $R9 ""
+  System::Call 'advapi32::OpenProcessToken(p -1, i ${TOKEN_QUERY}, *p .r1) i .r0'
+  ${If} $0 != 0
+    ; TOKEN_USER: the SID's address first, the SID itself after it.
+    System::Call 'advapi32::GetTokenInformation(p r1, i ${TokenUser}, p 0, i 0, *i .r2)'
+    ${If} $2 > 0
+      System::Alloc $2
+      Pop $3
+      System::Call 'advapi32::GetTokenInformation(p r1, i ${TokenUser}, p r3, i r2, *i .r2) i .r0'
+      ${If} $0 != 0
+        System::Call '*$3(p .r2)'
+        System::Call 'advapi32::ConvertSidToStringSidW(p r2, *p .r0) i .r2'
+        ${If} $2 != 0
+          System::Call 'kernel32::lstrcpynW(w .R9, p r0, i ${NSIS_MAX_STRLEN})'
+          System::Call 'kernel32::LocalFree(p r0)'
+        ${EndIf}
+      ${EndIf}
+      System::Free $3
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p r1)'
+  ${EndIf}
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+  Exch $R9
+FunctionEnd
+
+; A failure the operator must see: the installer stays on its details page,
+; the details shown, instead of going on to the last page by itself.
+Function KeepTheDetailsShown
+  SetDetailsView show
+  SetAutoClose false
 FunctionEnd
 
 Section "-Program"
@@ -376,6 +459,7 @@ Section "-Program"
     File "/oname=${PROGRAM_FILE}" "${PROGRAM32}"
   ${EndIf}
   File "/oname=README.txt" "${README}"
+  File "/oname=LICENSE.txt" "${LICENSE}"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
   ; CreateShortcut takes the current output folder as the working folder.
@@ -400,19 +484,57 @@ Section "-Program"
 SectionEnd
 
 ; The uninstaller belongs to the machine-wide install when HKLM's entry names
-; its folder; removing that install needs administrator rights.
+; its folder; removing that install needs administrator rights. Windows starts
+; an uninstall entry's program as its manifest asks, without them (the
+; installer's RequestExecutionLevel applies to it too), so the uninstaller
+; starts itself again with the "runas" verb, which asks for them as Windows
+; does (the consent prompt from Vista on, the Run As dialog on XP), with the
+; arguments it was given (/S among them) and ${RESTARTED_OPTION}, and ends. A
+; start that still lacks them, or a refused prompt, removes nothing and ends
+; with exit code 740 (ERROR_ELEVATION_REQUIRED). A per-user install asks for
+; nothing.
+;
+; QUENZART_REPLAY_ACCOUNT_TYPE=User in the environment replays, for the first
+; start only, the answer of an administrator without elevation on Vista and
+; later, which Wine never gives; it can only make the uninstaller ask for
+; rights, never skip the check.
 Function un.onInit
   SetShellVarContext current
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
-  ${If} $0 == $INSTDIR
-    SetShellVarContext all
-    UserInfo::GetAccountType
-    Pop $1
+  ${If} $0 != $INSTDIR
+    Return
+  ${EndIf}
+  SetShellVarContext all
+  UserInfo::GetAccountType
+  Pop $1
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "${RESTARTED_OPTION}" $2
+  ${If} ${Errors}
+    ReadEnvStr $2 QUENZART_REPLAY_ACCOUNT_TYPE
+    ${If} $2 == "User"
+      StrCpy $1 "User"
+    ${EndIf}
     ${If} $1 != "Admin"
-      MessageBox MB_ICONSTOP "这是为所有用户安装的程序，卸载需要管理员权限。请以管理员身份运行卸载程序。" /SD IDOK
-      SetErrorLevel 740
+      StrCpy $R0 "$R0 ${RESTARTED_OPTION}"
+      Push "卸载为所有用户安装的程序需要管理员权限：以管理员身份重新启动卸载程序，参数：$R0"
+      Call un.Log
+      ClearErrors
+      ExecShell "runas" "$INSTDIR\${UNINSTALLER}" "$R0"
+      ${If} ${Errors}
+        Push "未能以管理员身份启动卸载程序（权限请求被拒绝或无法显示）：什么也没有卸载。"
+        Call un.Log
+        MessageBox MB_ICONSTOP "未能以管理员身份启动卸载程序：什么也没有卸载。$\r$\n$\r$\n卸载为所有用户安装的程序需要管理员权限，请在权限请求中选择“是”。" /SD IDOK
+        SetErrorLevel 740
+      ${EndIf}
       Quit
     ${EndIf}
+  ${ElseIf} $1 != "Admin"
+    Push "以管理员身份重新启动的卸载程序仍然没有管理员权限：什么也没有卸载。"
+    Call un.Log
+    MessageBox MB_ICONSTOP "这是为所有用户安装的程序，卸载需要管理员权限，但卸载程序没有得到这些权限：什么也没有卸载。请用管理员账户运行卸载程序。" /SD IDOK
+    SetErrorLevel 740
+    Quit
   ${EndIf}
 FunctionEnd
 
@@ -424,6 +546,7 @@ Section "Uninstall"
   Delete "${SHORTCUT}"
   Delete "$INSTDIR\${PROGRAM_FILE}"
   Delete "$INSTDIR\README.txt"
+  Delete "$INSTDIR\LICENSE.txt"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   ; The uninstaller runs from a copy of itself, and the original may not have
   ; ended yet: its file goes once it has, waited for up to five seconds.

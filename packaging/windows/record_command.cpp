@@ -1,12 +1,14 @@
 // Stands in for a system program that the installer runs (icacls) in the
 // installer test: appends its command line, UTF-8, as one line to the file
-// that the environment variable QUENZART_COMMAND_RECORD names, and exits 0.
-// Exits 1 when that variable is unset or the file cannot be written.
+// that the environment variable QUENZART_COMMAND_RECORD names, and exits 0,
+// or with the code that QUENZART_COMMAND_EXIT_CODE gives, as the program
+// would when it refuses. Exits 1 when the record cannot be written.
 
 #include <windows.h>
 
 #include "platform/win32/wide_text_win32.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace {}  // namespace
@@ -23,5 +25,8 @@ int wmain() {
       WriteFile(record, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
       written == line.size();
   CloseHandle(record);
-  return ok ? 0 : 1;
+  if (!ok) return 1;
+  wchar_t exitCode[16] = {};
+  if (GetEnvironmentVariableW(L"QUENZART_COMMAND_EXIT_CODE", exitCode, 16) == 0) return 0;
+  return _wtoi(exitCode);
 }

@@ -29,9 +29,15 @@ expected="bin/quenzartsrv-gui
 bin/quenzartsrv-gui-launcher
 lib/quenzartsrv-gui/locale/zh_CN.UTF-8/LC_CTYPE
 share/applications/quenzartsrv-gui.desktop
+share/doc/quenzartsrv-gui/changelog.gz
+share/doc/quenzartsrv-gui/copyright
 share/icons/hicolor/16x16/apps/quenzartsrv-gui.png
 share/icons/hicolor/32x32/apps/quenzartsrv-gui.png
 share/icons/hicolor/48x48/apps/quenzartsrv-gui.png
+share/man/man1/quenzartsrv-gui-launcher.1.gz
+share/man/man1/quenzartsrv-gui.1.gz
+share/man/zh_CN/man1/quenzartsrv-gui-launcher.1.gz
+share/man/zh_CN/man1/quenzartsrv-gui.1.gz
 share/metainfo/org.example.QuenzartServerGUI.metainfo.xml"
 installed=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)
 
@@ -78,7 +84,20 @@ if [ -n "$missing" ]; then
 fi
 
 desktop-file-validate "$prefix/share/applications/quenzartsrv-gui.desktop"
-appstreamcli validate --no-net "$prefix/share/metainfo/org.example.QuenzartServerGUI.metainfo.xml"
+# No error and no warning; only the pedantic note on the capital letters of
+# the component id stays, which renaming the id for would cost every
+# installed copy its identity.
+appstreamcli validate --no-net "$prefix/share/metainfo/org.example.QuenzartServerGUI.metainfo.xml" \
+  >"$scratch/appstream.log" 2>&1 || {
+  cat "$scratch/appstream.log" >&2
+  echo "FAIL: appstreamcli validate failed" >&2
+  exit 1
+}
+cat "$scratch/appstream.log"
+if grep -E '^[EW]: ' "$scratch/appstream.log" >/dev/null; then
+  echo "FAIL: appstreamcli validate reports errors or warnings (above)" >&2
+  exit 1
+fi
 # Across the tree: the launchable names an installed desktop file, the icon
 # it names is installed.
 appstreamcli validate-tree --no-net "$scratch"

@@ -1,22 +1,27 @@
 #!/bin/sh
-# Builds the Debian package and shows that upgrading it under a running panel,
-# removing it and purging it leave the operator's server folder and files
-# alone, and that the running panel keeps running through the upgrade.
+# Builds the Debian package and shows that Debian's own checks (lintian)
+# accept it; that it carries the project's version in its control file, its
+# AppStream release, its changelog and its manual pages, and the project's
+# licence in its copyright file; and that upgrading it under a running
+# panel, removing it and purging it leave the operator's server folder and
+# files alone, and that the running panel keeps running through the upgrade.
 #
 # Nothing here touches the machine's own package database: the package goes
 # with dpkg --root into a scratch root folder of its own, with its own admin
 # folder and log. The panel there is started through the installed launcher,
 # with HOME in that root, on Qt's offscreen platform, and ended by its id.
 #
-# Usage: check_package.sh CPACK BUILD_DIR
+# Usage: check_package.sh CPACK BUILD_DIR VERSION LICENSE
 set -eu
 
 cpack_command=$1
 build_dir=$2
+project_version=$3
+license=$4
 
-for tool in dpkg dpkg-deb dpkg-query dpkg-shlibdeps; do
+for tool in dpkg dpkg-deb dpkg-query dpkg-shlibdeps lintian xmllint; do
   command -v "$tool" >/dev/null 2>&1 || {
-    echo "FAIL: $tool is missing; install the packages scripts/setup.sh lists (dpkg, dpkg-dev)" >&2
+    echo "FAIL: $tool is missing; install the packages scripts/setup.sh lists (dpkg, dpkg-dev, lintian, libxml2-utils)" >&2
     exit 1
   }
 done
@@ -40,7 +45,7 @@ fail() {
 
 # The package, built into the scratch folder so that build/packages is left
 # to scripts/package.
-(cd "$build_dir" && "$cpack_command" -G DEB -B "$scratch/packages") >"$scratch/cpack.log" 2>&1 || {
+(cd "$build_dir" && umask 022 && "$cpack_command" -G DEB -B "$scratch/packages") >"$scratch/cpack.log" 2>&1 || {
   cat "$scratch/cpack.log" >&2
   fail "cpack -G DEB failed"
 }
@@ -50,6 +55,44 @@ if [ $# -ne 1 ] || [ ! -f "$1" ]; then
 fi
 package=$1
 version=$(dpkg-deb -f "$package" Version)
+
+# Debian's own checks: no error and no warning. An override would need a
+# comment saying why; there is none.
+lintian --allow-root --fail-on error,warning "$package" >"$scratch/lintian.log" 2>&1 || {
+  cat "$scratch/lintian.log" >&2
+  fail "lintian rejects the package (above)"
+}
+if grep -E '^[EW]: ' "$scratch/lintian.log" >&2; then
+  fail "lintian reports the errors or warnings above"
+fi
+
+# One version everywhere: the control file, the AppStream release, the
+# changelog and the manual pages carry project()'s.
+[ "$version" = "$project_version" ] || fail "the package's version is $version, not $project_version"
+dpkg-deb -x "$package" "$scratch/content"
+doc=$scratch/content/usr/share/doc/quenzartsrv-gui
+release=$(xmllint --xpath 'string(/component/releases/release[1]/@version)' \
+  "$scratch/content/usr/share/metainfo/org.example.QuenzartServerGUI.metainfo.xml")
+[ "$release" = "$project_version" ] || fail "the metainfo's newest release is \"$release\", not $project_version"
+changelog=$(gzip -dc "$doc/changelog.gz" | head -1)
+[ "$changelog" = "quenzartsrv-gui ($project_version) unstable; urgency=medium" ] ||
+  fail "the changelog's newest entry is \"$changelog\", not $project_version's"
+for page in man1/quenzartsrv-gui.1.gz man1/quenzartsrv-gui-launcher.1.gz \
+  zh_CN/man1/quenzartsrv-gui.1.gz zh_CN/man1/quenzartsrv-gui-launcher.1.gz; do
+  file=$scratch/content/usr/share/man/$page
+  [ -f "$file" ] || fail "the package has no manual page $page"
+  gzip -dc "$file" | head -1 | grep -qF "\"QuenzartServer GUI $project_version\"" ||
+    fail "the manual page $page does not name version $project_version: $(gzip -dc "$file" | head -1)"
+done
+
+# The licence: Debian's machine-readable copyright file, whose stand-alone
+# Expat paragraph is LICENSE word for word.
+head -1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in Debian's machine-readable format"
+sed -n '/^License: Expat$/h; /^License: Expat$/!H; ${x; p}' "$doc/copyright" | tail -n +2 |
+  sed 's/^ //; s/^\.$//' >"$scratch/license.in-package"
+diff -u "$license" "$scratch/license.in-package" >&2 ||
+  fail "the copyright file's licence differs from LICENSE (above: - LICENSE, + the package's)"
 
 # Depends brings the Song face the windows are drawn in, beside the libraries
 # dpkg-shlibdeps found: the one must not take the place of the other.
