@@ -156,6 +156,15 @@ class Win32LauncherTest : public ::testing::Test {
   CurrentDirectoryScope inDirectory{directory.path()};
   Win32ProcessLauncher launcher;
 
+  // A folder holding a recording program named ntsd.exe, which stands in
+  // for the debugger when it is on PATH.
+  fs::path RecordingDebuggerFolder() {
+    const fs::path tools = directory / "debugging tools";
+    fs::create_directories(tools);
+    CopyRecordingProgram(tools, L"ntsd.exe");
+    return tools;
+  }
+
   // A recording program started by the test itself, waiting to be ended.
   std::unique_ptr<OwnProcess> StartWaiting(const fs::path& folder, const std::wstring& fileName) {
     fs::create_directories(folder);
@@ -311,9 +320,7 @@ TEST_F(Win32LauncherTest, WithoutADebuggerOnlyTheCopiesOfThePanelsSessionCount) 
 // refuses the panel the right to end it. The stop says so, whether it ends
 // the server itself or the debugger cannot attach, and leaves it running.
 TEST_F(Win32LauncherTest, ACopyThatThePanelMayNotEndIsAFailureThatSaysWhy) {
-  const fs::path tools = directory / "debugging tools";
-  fs::create_directories(tools);
-  CopyRecordingProgram(tools, L"ntsd.exe");
+  const fs::path tools = RecordingDebuggerFolder();
   const Failure expected{u"结束服务器程序", u"", std::u16string(failure_text::kNoRightToEnd)};
   Win32ProcessLauncher replaying{Replaying()};
   for (const bool withDebugger : {false, true}) {
@@ -337,9 +344,7 @@ TEST_F(Win32LauncherTest, ACopyThatThePanelMayNotEndIsAFailureThatSaysWhy) {
 // Several copies in the operator's session: the panel cannot tell which one
 // the operator means, ends none, and says how many run.
 TEST_F(Win32LauncherTest, SeveralCopiesInThePanelsSessionAreSaidAndNoneIsEnded) {
-  const fs::path tools = directory / "debugging tools";
-  fs::create_directories(tools);
-  CopyRecordingProgram(tools, L"ntsd.exe");
+  const fs::path tools = RecordingDebuggerFolder();
   for (const bool withDebugger : {false, true}) {
     if (!withDebugger && DebuggerIsInstalled()) continue;
     PathScope path(withDebugger ? tools.wstring() : L"C:\\no-such-folder");
@@ -400,9 +405,7 @@ TEST_F(Win32LauncherTest, ADebuggerLeftInTheCurrentFolderIsNotRun) {
 TEST_F(Win32LauncherTest, APresentDebuggerIsStartedAndTheServerMustHaveGone) {
   // A recording debugger in a folder on PATH, named in full there as Windows
   // reads PATH.
-  const fs::path tools = directory / "debugging tools";
-  fs::create_directories(tools);
-  CopyRecordingProgram(tools, L"ntsd.exe");
+  const fs::path tools = RecordingDebuggerFolder();
   PathScope path(L"\"" + tools.wstring() + L"\";C:\\no-such-folder");
   Win32ProcessLauncher replaying{Replaying()};
   for (const bool debuggerEndsIt : {true, false}) {
