@@ -20,6 +20,20 @@ QUENZART_PACKAGES=(
 # What the running panel needs beyond the build: xdg-open for the status page.
 QUENZART_RUN_PACKAGES=(xdg-utils)
 
+# Ends a script at its arguments, before anything is installed or built:
+# with status 0 (it was asked for --help), its usage on standard output; with
+# 2, what was wrong with them and its usage on standard error.
+quenzart_end_with_usage() {
+  local status=$1 usage=$2 problem=${3:-}
+  if [ "$status" -eq 0 ]; then
+    printf '%s\n' "$usage"
+  else
+    [ -z "$problem" ] || printf '%s\n' "$problem" >&2
+    printf '%s\n' "$usage" >&2
+  fi
+  exit "$status"
+}
+
 quenzart_missing_packages() {
   local package missing=()
   for package in "$@"; do
