@@ -108,6 +108,29 @@ quenzart_configure() {
   printf '%s\n' "$options" >"$record"
 }
 
+# The options these scripts last configured BUILD_DIR with, one a line;
+# none when they have not. A script that builds in a folder that another
+# configures passes them on, so that the folder is not configured afresh.
+quenzart_recorded_options() {
+  local record=$1/.quenzart-cmake-options
+  [ ! -f "$record" ] || grep -v '^$' "$record" || true
+}
+
+# Runs a command with its output kept aside; when it fails, shows that output
+# on standard error and says what failed.
+quenzart_run_quietly() {
+  local what=$1 log status=0
+  shift
+  log=$(mktemp) || return 1
+  "$@" >"$log" 2>&1 || status=$?
+  if [ $status -ne 0 ]; then
+    cat "$log" >&2
+    echo "$what failed (status $status; its output is above)." >&2
+  fi
+  rm -f "$log"
+  return $status
+}
+
 quenzart_configure_and_build() {
   local build_dir=$1
   shift
