@@ -323,15 +323,17 @@ quenzart_wine_stop() {
 }
 
 # Runs ctest with the given arguments in the current folder, its output
-# shown and checked: fails when a test fails, or when one skips that the list
-# EXPECTED (one test name a line, # for comments) does not name.
+# shown and checked: fails when a test fails, when there is no test to run,
+# or when one skips that the list EXPECTED (one test name a line, # for
+# comments) does not name. A program that ctest runs as one test skips as a
+# whole when a test in it skips (tests/support/whole_program_test.sh).
 quenzart_ctest() {
   local expected=$1 log status=0
   shift
   log=$(mktemp) || return 1
   (
     set -o pipefail
-    ctest "$@" | tee "$log"
+    ctest --no-tests=error "$@" | tee "$log"
   ) || status=$?
   if [ $status -eq 0 ]; then
     quenzart_check_skips "$log" "$expected" || status=$?
@@ -368,6 +370,8 @@ quenzart_check_skips() {
   [ ${#unexpected[@]} -eq 0 ] && return 0
   echo "These tests skipped, which $expected does not expect:" >&2
   printf '  %s\n' "${unexpected[@]}" >&2
+  echo "Testing/Temporary/LastTest.log in the build folder says why (for a program run as one" \
+    "test, which of its tests skipped)." >&2
   echo "Make them run here, or add each to that list with a comment saying why it may skip." >&2
   return 1
 }
