@@ -27,8 +27,8 @@
 #include <thread>
 
 #include "panel/controls.h"
-#include "tests/support/panel_window_win32.h"
 #include "tests/soak/expected_files.h"
+#include "tests/support/panel_window_win32.h"
 #include "ui/win32/window_builder_win32.h"
 
 namespace {
