@@ -21,6 +21,20 @@ QUENZART_PACKAGES=(
 # What the running panel needs beyond the build: xdg-open for the status page.
 QUENZART_RUN_PACKAGES=(xdg-utils)
 
+# Ends a script at its arguments, before anything is installed or built:
+# with status 0 (it was asked for --help), its usage on standard output; with
+# 2, what was wrong with them and its usage on standard error.
+quenzart_end_with_usage() {
+  local status=$1 usage=$2 problem=${3:-}
+  if [ "$status" -eq 0 ]; then
+    printf '%s\n' "$usage"
+  else
+    [ -z "$problem" ] || printf '%s\n' "$problem" >&2
+    printf '%s\n' "$usage" >&2
+  fi
+  exit "$status"
+}
+
 quenzart_missing_packages() {
   local package missing=()
   for package in "$@"; do
@@ -93,6 +107,29 @@ quenzart_configure() {
   rm -f "$record"
   cmake "${fresh[@]}" -S "$QUENZART_ROOT" -B "$build_dir" -G Ninja "$@" || return 1
   printf '%s\n' "$options" >"$record"
+}
+
+# The options these scripts last configured BUILD_DIR with, one a line;
+# none when they have not. A script that builds in a folder that another
+# configures passes them on, so that the folder is not configured afresh.
+quenzart_recorded_options() {
+  local record=$1/.quenzart-cmake-options
+  [ ! -f "$record" ] || grep -v '^$' "$record" || true
+}
+
+# Runs a command with its output kept aside; when it fails, shows that output
+# on standard error and says what failed.
+quenzart_run_quietly() {
+  local what=$1 log status=0
+  shift
+  log=$(mktemp) || return 1
+  "$@" >"$log" 2>&1 || status=$?
+  if [ $status -ne 0 ]; then
+    cat "$log" >&2
+    echo "$what failed (status $status; its output is above)." >&2
+  fi
+  rm -f "$log"
+  return $status
 }
 
 quenzart_configure_and_build() {
@@ -287,15 +324,17 @@ quenzart_wine_stop() {
 }
 
 # Runs ctest with the given arguments in the current folder, its output
-# shown and checked: fails when a test fails, or when one skips that the list
-# EXPECTED (one test name a line, # for comments) does not name.
+# shown and checked: fails when a test fails, when there is no test to run,
+# or when one skips that the list EXPECTED (one test name a line, # for
+# comments) does not name. A program that ctest runs as one test skips as a
+# whole when a test in it skips (tests/support/whole_program_test.sh).
 quenzart_ctest() {
   local expected=$1 log status=0
   shift
   log=$(mktemp) || return 1
   (
     set -o pipefail
-    ctest "$@" | tee "$log"
+    ctest --no-tests=error "$@" | tee "$log"
   ) || status=$?
   if [ $status -eq 0 ]; then
     quenzart_check_skips "$log" "$expected" || status=$?
@@ -332,6 +371,8 @@ quenzart_check_skips() {
   [ ${#unexpected[@]} -eq 0 ] && return 0
   echo "These tests skipped, which $expected does not expect:" >&2
   printf '  %s\n' "${unexpected[@]}" >&2
+  echo "Testing/Temporary/LastTest.log in the build folder says why (for a program run as one" \
+    "test, which of its tests skipped)." >&2
   echo "Make them run here, or add each to that list with a comment saying why it may skip." >&2
   return 1
 }

@@ -58,6 +58,10 @@ target_compile_definitions(win32_program_file_tests PRIVATE
   QUENZART_RECORDING_SERVER="$<TARGET_FILE:recording_server>")
 add_dependencies(win32_program_file_tests quenzartsrv-gui recording_server)
 
+# A GoogleTest program that ctest runs as one test: a test in it that skips
+# makes the whole a skip (status 77), which the skip gate of scripts/test sees.
+set(QUENZART_WHOLE_PROGRAM_TEST sh ${CMAKE_CURRENT_LIST_DIR}/support/whole_program_test.sh)
+
 # For the 32-bit programs, which Windows XP runs too: each suite again as a
 # copy to which Wine reports Windows XP (scripts/setup.sh names these copies
 # in the prefix's AppDefaults), the program file under test included.
@@ -66,7 +70,9 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(copy $<TARGET_FILE_DIR:${suite}>/${suite}-winxp.exe)
     add_custom_command(TARGET ${suite} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${suite}> ${copy})
-    add_test(NAME ${suite}_as_windows_xp COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${copy})
+    add_test(NAME ${suite}_as_windows_xp
+      COMMAND ${QUENZART_WHOLE_PROGRAM_TEST} ${CMAKE_CROSSCOMPILING_EMULATOR} ${copy})
+    set_tests_properties(${suite}_as_windows_xp PROPERTIES SKIP_RETURN_CODE 77)
   endforeach()
   set_tests_properties(win32_window_tests_as_windows_xp PROPERTIES RESOURCE_LOCK win32_desktop)
   set_tests_properties(win32_program_file_tests_as_windows_xp PROPERTIES
@@ -149,7 +155,7 @@ add_executable(full_disk_win32_tests app/win32/full_disk_win32_test.cpp)
 target_link_libraries(full_disk_win32_tests PRIVATE quenzart_test_support_win32 GTest::gtest_main)
 add_dependencies(full_disk_win32_tests recording_program)
 add_test(NAME full_disk_win32
-  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/win32/full_disk_win32.sh $<TARGET_FILE:full_disk_win32_tests>
-          ${CMAKE_CURRENT_BINARY_DIR}/full-disk-run)
+  COMMAND ${QUENZART_WHOLE_PROGRAM_TEST} sh ${CMAKE_CURRENT_SOURCE_DIR}/app/win32/full_disk_win32.sh
+          $<TARGET_FILE:full_disk_win32_tests> ${CMAKE_CURRENT_BINARY_DIR}/full-disk-run)
 set_tests_properties(full_disk_win32 PROPERTIES SKIP_RETURN_CODE 77
   RESOURCE_LOCK quenzartsrv_processes)

@@ -11,8 +11,10 @@ namespace quenzart::testing {
 class ClickingPanel {
  public:
   // mode is "loop" or "step" (see start_clicking_panel.cpp); name is ASCII.
+  // With a pause, its writing is drawn out by that many microseconds between
+  // steps, and it says "writing" when it begins.
   ClickingPanel(const std::filesystem::path& directory, const std::string& name,
-                const std::string& mode);
+                const std::string& mode, int pauseMicroseconds = 0);
   ~ClickingPanel();
   ClickingPanel(const ClickingPanel&) = delete;
   ClickingPanel& operator=(const ClickingPanel&) = delete;

@@ -55,7 +55,7 @@ void PauseMicroseconds(int microseconds) {
 }
 
 ClickingPanel::ClickingPanel(const std::filesystem::path& directory, const std::string& name,
-                             const std::string& mode)
+                             const std::string& mode, int pauseMicroseconds)
     : process_(new Process) {
   // A panel that has ended makes a Start request fail, not end the test.
   signal(SIGPIPE, SIG_IGN);
@@ -73,8 +73,11 @@ ClickingPanel::ClickingPanel(const std::filesystem::path& directory, const std::
   posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   const std::string program = ClickingPanelPath().string();
+  const std::string pause = std::to_string(pauseMicroseconds);
   std::vector<char*> arguments{const_cast<char*>(program.c_str()), const_cast<char*>(name.c_str()),
-                               const_cast<char*>(mode.c_str()), nullptr};
+                               const_cast<char*>(mode.c_str())};
+  if (pauseMicroseconds > 0) arguments.push_back(const_cast<char*>(pause.c_str()));
+  arguments.push_back(nullptr);
   const int error =
       posix_spawn(&process_->pid, program.c_str(), &actions, nullptr, arguments.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

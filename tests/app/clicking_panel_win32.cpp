@@ -88,7 +88,7 @@ void PauseMicroseconds(int microseconds) {
 }
 
 ClickingPanel::ClickingPanel(const std::filesystem::path& directory, const std::string& name,
-                             const std::string& mode)
+                             const std::string& mode, int pauseMicroseconds)
     : process_(new Process) {
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE childInput = nullptr;
@@ -112,6 +112,7 @@ ClickingPanel::ClickingPanel(const std::filesystem::path& directory, const std::
   // the ANSI code page.
   std::wstring commandLine = L"\"" + program + L"\" " + std::wstring(name.begin(), name.end()) +
                              L" " + std::wstring(mode.begin(), mode.end());
+  if (pauseMicroseconds > 0) commandLine += L" " + std::to_wstring(pauseMicroseconds);
   // Wine now and then refuses a start right after a panel was terminated in
   // the middle of starting its server; a few more tries, each refusal said,
   // keep that from failing the test while a lasting refusal still does.

@@ -19,11 +19,12 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Every name under the scratch world with its kind, the target of each link
-# and the checksum of each file: what the launcher made or changed.
+# Every name under the scratch world with its kind, its mode, the target of
+# each link and the checksum of each file: what the launcher made or changed
+# (a chmod of the operator's files included).
 snapshot() {
   (cd "$scratch/world" && {
-    find . ! -type f -printf '%p %y %l\n'
+    find . -printf '%p %y %m %l\n'
     find . -type f -exec md5sum {} +
   } | LC_ALL=C sort)
 }
@@ -80,7 +81,7 @@ EOF
       printf '%s\n' "$before" >"$scratch/record/before"
       snapshot >"$scratch/record/after"
       changed=$(LC_ALL=C comm -3 "$scratch/record/before" "$scratch/record/after" |
-        grep -vx "	\./home/操作 员/QuenzartServer d " || true)
+        grep -vx "	\./home/操作 员/QuenzartServer d [0-7]* " || true)
       [ -z "$changed" ] || fail "files changed beside the new folder (was, then indented is):
 $changed"
       ;;

@@ -31,13 +31,22 @@ inline std::string_view KeyName(Key key) {
 // The running state is the one a Start click leads to.
 enum class PanelState { Initial, Running };
 
+// Where the caret of a text box stands after the key.
+enum class Caret {
+  Open,     // the row does not say: the focus left, or the key moves by lines
+  AtEnd,    // at the end of the text
+  OneBack,  // one character before the end, a line break being one character
+};
+
 struct KeyOutcome {
   // The control with the focus afterwards; none: the About window has it.
   std::optional<MainControlId> focus;
-  // For an option button: the option selected in its frame afterwards.
-  std::optional<MainControlId> selected;
+  // The option selected in each option frame afterwards, in the order of
+  // key_table::kOptionFrames.
+  std::vector<MainControlId> selected;
   // What the key adds to a text box whose caret stands at the end.
   std::u16string typed;
+  Caret caret = Caret::Open;
   // The journal, less the settings files that a Start writes: what a
   // button's click did. Empty for every key but Space on a button.
   Journal effects;
@@ -47,8 +56,7 @@ struct KeyOutcome {
 
 struct KeyCase {
   PanelState state;
-  MainControlId
-      control;  // focused before the key; an option button is selected first, as a click does
+  MainControlId control;  // focused before the key; an option button is selected first, as a click does
   Key key;
   KeyOutcome outcome;
 };
@@ -64,6 +72,21 @@ inline Journal EffectsIn(const Journal& journal) {
   return effects;
 }
 
+// Where the caret stands in a text box that holds the text, a line break
+// counting two as the panel counts; none when the outcome leaves it open.
+inline std::optional<std::size_t> CaretPosition(Caret caret, const std::u16string& text) {
+  switch (caret) {
+    case Caret::Open:
+      return std::nullopt;
+    case Caret::AtEnd:
+      return text.size();
+    case Caret::OneBack:
+      if (text.empty()) return 0;
+      return text.size() - (text.ends_with(u"\r\n") ? 2 : 1);
+  }
+  return std::nullopt;
+}
+
 inline std::string Describe(const KeyCase& c) {
   return std::string(KeyName(c.key)) + " in " + Named(c.control) +
          (c.state == PanelState::Running ? ", running" : ", initial state");
@@ -74,6 +97,7 @@ namespace key_table {
 using C = MainControlId;
 
 inline constexpr C kConnectionOptions[] = {C::LanOption, C::InternetOption};
+inline constexpr C kOptionFrames[] = {C::ConnectionTypeFrame, C::SpeedClassFrame};
 
 // Tab stops in tab index order; a frame stands for its selected option.
 inline constexpr C kTabStops[] = {
@@ -95,6 +119,25 @@ inline std::vector<C> OptionsOf(C frame) {
   return {std::begin(kSpeedClassOptions), std::end(kSpeedClassOptions)};
 }
 
+// The option a frame has selected in a new window.
+inline C DefaultOption(C frame) {
+  for (const C option : OptionsOf(frame)) {
+    if (LayoutOf(option).flags.selected) return option;
+  }
+  return OptionsOf(frame).front();
+}
+
+// Every frame at its default selection, but the frame of the given option,
+// which has that option selected.
+inline std::vector<C> SelectionWith(std::optional<C> option) {
+  std::vector<C> selected;
+  for (const C frame : kOptionFrames) {
+    const bool itsFrame = option && LayoutOf(*option).container == frame;
+    selected.push_back(itsFrame ? *option : DefaultOption(frame));
+  }
+  return selected;
+}
+
 // The tab stops of a state, with the focused option standing for its frame
 // and the other frame at its default selection.
 inline std::vector<C> TabCycle(PanelState state, C focused) {
@@ -103,9 +146,7 @@ inline std::vector<C> TabCycle(PanelState state, C focused) {
     if (stop == C::ConnectionTypeFrame || stop == C::SpeedClassFrame) {
       const std::vector<C> options = OptionsOf(stop);
       const bool holdsFocus = std::find(options.begin(), options.end(), focused) != options.end();
-      cycle.push_back(holdsFocus                       ? focused
-                      : stop == C::ConnectionTypeFrame ? C::InternetOption
-                                                       : C::SpeedClassOff);
+      cycle.push_back(holdsFocus ? focused : DefaultOption(stop));
     } else if (!IsDisabledIn(state, stop)) {
       cycle.push_back(stop);
     }
@@ -119,10 +160,21 @@ inline C Neighbour(const std::vector<C>& ring, C from, bool next) {
   return ring[(at + (next ? 1 : ring.size() - 1)) % ring.size()];
 }
 
+// What a key that does nothing leaves: the focus where it was, every option
+// frame as it was (an option button focused having been selected first).
+inline KeyOutcome NothingDoneIn(PanelState state, C control) {
+  const bool option = LayoutOf(control).kind == ControlKind::OptionButton;
+  KeyOutcome outcome;
+  outcome.focus = control;
+  outcome.selected = SelectionWith(option ? std::optional<C>(control) : std::nullopt);
+  outcome.stateAfter = state;
+  return outcome;
+}
+
 // What a click of a push button does, Space on it being a click.
 inline KeyOutcome ClickOf(PanelState state, C button) {
   const std::string stop = "launch ntsd -noshell -c q -pn quenzartsrv.exe mode 0";
-  KeyOutcome click{button, std::nullopt, u"", {}, false, state};
+  KeyOutcome click = NothingDoneIn(state, button);
   switch (button) {
     case C::StartButton:
       // Start: the server is launched; Start is disabled, and the focus moves
@@ -160,8 +212,9 @@ inline KeyOutcome ClickOf(PanelState state, C button) {
 
 inline KeyOutcome OutcomeOf(PanelState state, C control, Key key) {
   const ControlKind kind = LayoutOf(control).kind;
-  KeyOutcome outcome{control, std::nullopt, u"", {}, false, state};
-  if (kind == ControlKind::OptionButton) outcome.selected = control;
+  KeyOutcome outcome = NothingDoneIn(state, control);
+  // A text box's caret stays at the end unless the key says otherwise.
+  if (kind == ControlKind::TextBox) outcome.caret = Caret::AtEnd;
   switch (key) {
     case Key::Escape:
       break;
@@ -171,17 +224,23 @@ inline KeyOutcome OutcomeOf(PanelState state, C control, Key key) {
     case Key::Tab:
     case Key::ShiftTab:
       outcome.focus = Neighbour(TabCycle(state, control), control, key == Key::Tab);
+      outcome.caret = Caret::Open;
       break;
     case Key::Up:
     case Key::Down:
     case Key::Left:
     case Key::Right:
       // Within an option frame, wrapping round, selecting as they go; a text
-      // box moves its caret; a push button is a group of its own.
+      // box moves its caret (Up and Down by lines, as each toolkit has it);
+      // a push button is a group of its own.
       if (kind == ControlKind::OptionButton) {
         const C frame = *LayoutOf(control).container;
         outcome.focus = Neighbour(OptionsOf(frame), control, key == Key::Down || key == Key::Right);
-        outcome.selected = outcome.focus;
+        outcome.selected = SelectionWith(outcome.focus);
+      }
+      if (kind == ControlKind::TextBox && key == Key::Left) outcome.caret = Caret::OneBack;
+      if (kind == ControlKind::TextBox && (key == Key::Up || key == Key::Down)) {
+        outcome.caret = Caret::Open;
       }
       break;
     case Key::Space:

@@ -339,11 +339,21 @@ TEST_P(WindowBindingContract, EveryKeyInEveryControlDoesWhatTheKeyTableSays) {
     } else if (expected.aboutOpens) {
       EXPECT_TRUE(panel->FocusIsOnAboutOk());
     }
-    if (expected.selected) {
-      EXPECT_TRUE(panel->view().IsSelected(*expected.selected)) << Named(*expected.selected);
+    // Every option frame, whatever the key and the control.
+    for (const MainControlLayout& option : MainWindowTable().controls) {
+      if (option.kind != ControlKind::OptionButton) continue;
+      const bool selected = std::find(expected.selected.begin(), expected.selected.end(),
+                                      option.id) != expected.selected.end();
+      EXPECT_EQ(panel->view().IsSelected(option.id), selected) << Named(option.id);
     }
     if (kind == ControlKind::TextBox) {
-      EXPECT_EQ(panel->view().Text(c.control), before + expected.typed);
+      const std::u16string after = panel->view().Text(c.control);
+      EXPECT_EQ(after, before + expected.typed);
+      if (const std::optional<std::size_t> caret = CaretPosition(expected.caret, after)) {
+        EXPECT_EQ(panel->Selection(c.control),
+                  (std::pair<std::size_t, std::size_t>{*caret, *caret}))
+            << "the caret";
+      }
     }
 
     const bool asItWas = panel->fake().journal.empty() && panel->AboutWindows() == 0 &&

@@ -10,7 +10,8 @@
 //   click start|stop       post BM_CLICK to the button
 //   alive PID              "ok 1" while the process with that id runs
 //   count PROGRAM          how many processes run that program file
-//   resources              the panel's handle, GDI and USER object counts
+//   resources              the panel's handle, GDI and USER object counts,
+//                          each "error:CODE" where the system refused it
 //   close                  WM_CLOSE to the window; wait for the panel to end
 //   quit
 
@@ -117,10 +118,11 @@ class Driver {
     }
     if (command == "resources") {
       DWORD handles = 0;
-      GetProcessHandleCount(panel_.hProcess, &handles);
-      return "ok " + std::to_string(handles) + " " +
-             std::to_string(GetGuiResources(panel_.hProcess, GR_GDIOBJECTS)) + " " +
-             std::to_string(GetGuiResources(panel_.hProcess, GR_USEROBJECTS));
+      const std::string handleCount = GetProcessHandleCount(panel_.hProcess, &handles)
+                                          ? std::to_string(handles)
+                                          : Refused(GetLastError());
+      return "ok " + handleCount + " " + GuiObjects(GR_GDIOBJECTS) + " " +
+             GuiObjects(GR_USEROBJECTS);
     }
     if (command == "close") {
       PostMessageW(window_, WM_CLOSE, 0, 0);
@@ -153,6 +155,18 @@ class Driver {
     if (!shown) return "error the panel's window did not appear within 60 s";
     window_ = found;
     return "ok " + std::to_string(panel_.dwProcessId);
+  }
+
+  // A figure the system would not give: "error:" and the error code.
+  static std::string Refused(DWORD error) { return "error:" + std::to_string(error); }
+
+  // GetGuiResources answers 0 both for none and when it fails; only the
+  // last error tells them apart (Wine does not implement it).
+  std::string GuiObjects(DWORD kind) const {
+    SetLastError(ERROR_SUCCESS);
+    const DWORD count = GetGuiResources(panel_.hProcess, kind);
+    const DWORD error = GetLastError();
+    return count == 0 && error != ERROR_SUCCESS ? Refused(error) : std::to_string(count);
   }
 
   HWND Control(MainControlId id) const {

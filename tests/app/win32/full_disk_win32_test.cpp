@@ -148,6 +148,9 @@ class FullDiskTest : public ::testing::TestWithParam<FullDiskCase> {
     CopyRecordingProgram(fs::current_path(), L"quenzartsrv.exe");
   }
   void TearDown() override {
+    // Anywhere but on the small disk the test skipped, and the folder is
+    // someone else's: run by hand from the build folder, it would be emptied.
+    if (fs::current_path().filename() != kDiskFolderName) return;
     std::error_code ignored;
     for (const std::string& name : Entries()) fs::remove_all(name, ignored);
   }
