@@ -67,7 +67,25 @@ bench 2 --no-such-option
 soak 0 --help
 soak 2 --no-such-option
 soak 2 --cycles=0
+package 0 --help
+package 2 --no-such-option
+test-installer 0 --help
+test-installer 2 --no-such-option
+test-release 0 --help
+test-release 2 extra
+reproduce 0 --help
+reproduce 2 --no-such-option
+reproduce 2 --quick --quick
 CASES
+
+# Every program in scripts/ is in the table above; setup.sh and release.sh,
+# which the others source, are no programs (they have no run bit).
+arguments=
+for program in "$root"/scripts/*; do
+  [ -x "$program" ] || continue
+  script=${program##*/}
+  grep -q "^$script 0 --help\$" "$0" || fail "it is not in this test's table"
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)" >&2
