@@ -137,8 +137,25 @@ dpkg_in_root() {
     fail "dpkg $* failed"
   }
 }
+# The package's status and version as dpkg records them in the scratch root;
+# "not known" when dpkg has no record of it at all. A query that fails
+# otherwise (no database there, no dpkg-query) says so, so that no check
+# takes a failed query for the package's absence.
 installed_version() {
-  dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status} ${Version}' quenzartsrv-gui 2>/dev/null || true
+  local output status=0
+  if [ ! -f "$root/var/lib/dpkg/status" ]; then
+    echo "the query failed: no dpkg database in $root/var/lib/dpkg"
+    return
+  fi
+  output=$(LC_ALL=C dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status} ${Version}' \
+    quenzartsrv-gui 2>&1) || status=$?
+  if [ $status -eq 0 ]; then
+    printf '%s\n' "$output"
+  elif [ $status -eq 1 ] && printf '%s' "$output" | grep -q "no packages found matching"; then
+    echo "not known"
+  else
+    echo "the query failed (status $status): $output"
+  fi
 }
 
 home=$root/home/operator
@@ -241,7 +258,7 @@ check_home "the removal"
 
 dpkg_in_root -P quenzartsrv-gui
 case $(installed_version) in
-  "" | "unknown ok not-installed"*) ;;
+  "not known" | "unknown ok not-installed"*) ;;
   *) fail "the package is still known after the purge: $(installed_version)" ;;
 esac
 check_home "the purge"
