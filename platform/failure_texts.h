@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/decimal_text.h"
+
 // The words of the platform's failures that both systems say alike; each
 // system maps its own error codes onto the reasons.
 namespace quenzart::failure_text {
@@ -29,12 +31,7 @@ inline constexpr std::u16string_view kSessionUnknown = u"无法确定同名的�
 // More than one copy of the server, none of which the stop ended: it cannot
 // tell which one the operator means.
 inline std::u16string SeveralRunning(std::size_t count) {
-  std::u16string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + count % 10));
-    count /= 10;
-  } while (count != 0);
-  return u"同时有 " + digits +
+  return u"同时有 " + DecimalText(count) +
          u" 个同名的进程在运行，面板不知道该结束哪一个，所以一个也没有结束；"
          u"请自行结束要停止的那一个";
 }

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "platform/decimal_text.h"
 #include "platform/utf.h"
 #include "platform/win32/error_text_win32.h"
 

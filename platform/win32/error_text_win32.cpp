@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/decimal_text.h"
 #include "platform/failure_texts.h"
 #include "platform/win32/wide_text_win32.h"
 

@@ -19,17 +19,6 @@ inline std::u16string FromWide(std::wstring_view text) {
   return std::u16string(text.begin(), text.end());
 }
 
-// A number in decimal digits, as the operator's texts give code pages and
-// error numbers.
-inline std::u16string DecimalText(std::uint32_t value) {
-  std::u16string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
-    value /= 10;
-  } while (value != 0);
-  return digits;
-}
-
 // Wide text as UTF-8, as the tests' and tools' records and printouts hold it.
 inline std::string Utf8FromWide(std::wstring_view text) {
   if (text.empty()) return {};
