@@ -33,10 +33,6 @@ class MainWindow {
   // controls without one ignore it.
   void Click(MainControlId control);
 
-  // Whether the program is ending: from the first Exit, closing or end of
-  // the session on, which end it once.
-  bool Ending() const { return ending_; }
-
   // The panel's own record of having started the server and not yet stopped it.
   bool ServerRunning() const { return serverRunning_; }
 

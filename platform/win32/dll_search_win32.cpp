@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/system_library_win32.h"
+
 namespace quenzart {
 namespace {
 
@@ -12,10 +14,8 @@ constexpr DWORD kLoadLibrarySearchSystem32 = 0x00000800;
 
 DllSearch KeepDllSearchToTheSystemFolder() {
   using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
-  const FARPROC address =
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories");
-  const auto setDefaultDllDirectories =
-      reinterpret_cast<SetDefaultDllDirectoriesFunction>(reinterpret_cast<void (*)()>(address));
+  const auto setDefaultDllDirectories = FunctionOf<SetDefaultDllDirectoriesFunction>(
+      GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories");
   if (setDefaultDllDirectories != nullptr && setDefaultDllDirectories(kLoadLibrarySearchSystem32)) {
     return DllSearch::SystemFolderOnly;
   }

@@ -182,29 +182,28 @@ std::variant<StopChoice, Failure> ChooseNow(std::u16string_view imageName,
                             PanelSession(system), GetCurrentProcessId());
 }
 
-// Why a copy of the panel's session is still there: several, one whose
-// session is unknown, one that the panel may not end, or one that has not
-// ended within the wait.
-Failure WhyStillThere(std::u16string_view imageName, const StopChoice& choice,
-                      const LauncherSystemQueries& system) {
+// Why copies of the panel's session stay that nothing more will end:
+// several, one whose session is unknown, or one that the panel may not end.
+// Nothing when the one copy may still be ending.
+Outcome LeftForGood(std::u16string_view imageName, const StopChoice& choice,
+                    const LauncherSystemQueries& system) {
   if (const auto* several = std::get_if<SeveralToEnd>(&choice)) {
     return StopFailure(imageName, failure_text::SeveralRunning(several->count));
   }
   if (std::holds_alternative<SessionUnknown>(choice)) {
     return StopFailure(imageName, failure_text::kSessionUnknown);
   }
-  const DWORD id = std::get<ProcessToEnd>(choice).id;
-  const HANDLE process = system.openProcess(PROCESS_TERMINATE, FALSE, id);
+  const HANDLE process =
+      system.openProcess(PROCESS_TERMINATE, FALSE, std::get<ProcessToEnd>(choice).id);
   if (process == nullptr && GetLastError() == ERROR_ACCESS_DENIED) {
     return StopFailure(imageName, failure_text::kNoRightToEnd);
   }
   if (process != nullptr) CloseHandle(process);
-  return StopFailure(imageName, failure_text::kStillRunning);
+  return std::nullopt;
 }
 
 // After the debugger has done its work: waits until no copy of the server is
-// left in the panel's session. One that nothing more will end (several, one
-// that the panel may not end, one of unknown session) is said at once.
+// left in the panel's session. What nothing more will end is said at once.
 Outcome WaitUntilNoneLeft(std::u16string_view imageName, const LauncherSystemQueries& system) {
   const DWORD start = GetTickCount();
   for (;;) {
@@ -212,10 +211,9 @@ Outcome WaitUntilNoneLeft(std::u16string_view imageName, const LauncherSystemQue
     if (const Failure* failure = std::get_if<Failure>(&now)) return *failure;
     const StopChoice& choice = std::get<StopChoice>(now);
     if (std::holds_alternative<NoProcessToEnd>(choice)) return std::nullopt;
-    const Failure why = WhyStillThere(imageName, choice, system);
-    if (why.reason != failure_text::kStillRunning ||
-        GetTickCount() - start >= system.processEndWaitMilliseconds) {
-      return why;
+    if (Outcome stuck = LeftForGood(imageName, choice, system)) return stuck;
+    if (GetTickCount() - start >= system.processEndWaitMilliseconds) {
+      return StopFailure(imageName, failure_text::kStillRunning);
     }
     Sleep(kGoneCheckMilliseconds);
   }
@@ -401,7 +399,7 @@ Outcome EndTheProcessNamed(std::u16string_view imageName, const LauncherSystemQu
   if (const auto* end = std::get_if<ProcessToEnd>(&choice)) {
     return EndChosenProcess(imageName, end->id, processes, system);
   }
-  return WhyStillThere(imageName, choice, system);
+  return LeftForGood(imageName, choice, system);
 }
 
 Outcome Win32ProcessLauncher::Launch(std::u16string_view commandLine, ShowMode mode) {

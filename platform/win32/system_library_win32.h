@@ -13,14 +13,20 @@ namespace quenzart {
 // Windows refuses (GetLastError says why).
 HMODULE LoadSystemLibrary(const wchar_t* fileName);
 
-// A function of such a DLL, as the type its header declares; null when the
-// DLL or the function is missing.
+// A function of a loaded DLL, as the type its header declares; null when
+// the DLL lacks it.
+template <typename Function>
+Function FunctionOf(HMODULE library, const char* functionName) {
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void (*)()>(GetProcAddress(library, functionName)));
+}
+
+// A function of a DLL of the system folder; null when the DLL or the function
+// is missing.
 template <typename Function>
 Function SystemFunction(const wchar_t* fileName, const char* functionName) {
   const HMODULE library = LoadSystemLibrary(fileName);
-  if (library == nullptr) return nullptr;
-  return reinterpret_cast<Function>(
-      reinterpret_cast<void (*)()>(GetProcAddress(library, functionName)));
+  return library == nullptr ? nullptr : FunctionOf<Function>(library, functionName);
 }
 
 }  // namespace quenzart

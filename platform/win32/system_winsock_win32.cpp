@@ -7,8 +7,7 @@ namespace {
 
 template <typename Function>
 bool Take(HMODULE library, const char* name, Function& function) {
-  function =
-      reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+  function = FunctionOf<Function>(library, name);
   return function != nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "panel/main_window_layout.h"
+#include "platform/win32/system_library_win32.h"
 #include "platform/win32/wide_text_win32.h"
 #include "ui/win32/resource_ids_win32.h"
 
@@ -18,8 +19,7 @@ constexpr wchar_t kWindowClass[] = L"QuenzartServerGuiWindow";
 // program still starts where they are missing.
 template <typename Function>
 Function User32Function(const char* name) {
-  const FARPROC address = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
-  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
+  return FunctionOf<Function>(GetModuleHandleW(L"user32.dll"), name);
 }
 
 UINT DeviceContextDpi(HWND window) {

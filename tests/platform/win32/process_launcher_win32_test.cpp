@@ -414,7 +414,10 @@ TEST_F(Win32LauncherTest, APresentDebuggerIsStartedAndTheServerMustHaveGone) {
     auto target = StartWaiting(directory / "target", name);
 
     const std::wstring commandLine = L"ntsd -noshell -c q -pn " + name;
-    const Outcome outcome = replaying.Stop({U16(commandLine), U16(name)});
+    // The server's end is waited for as long as the panel waits; only the
+    // one left running is given up on sooner, to keep the test short.
+    Win32ProcessLauncher& stopping = debuggerEndsIt ? launcher : replaying;
+    const Outcome outcome = stopping.Stop({U16(commandLine), U16(name)});
     // Written where the panel starts its programs: its current folder.
     auto record = WaitForRecord(directory.path(), L"ntsd");
     ASSERT_FALSE(record.empty());
